@@ -1,0 +1,24 @@
+#!/usr/bin/env bash
+# test-servers.sh start|stop [DIR] - the mail servers every integration test talks to:
+# the test PKI, Dovecot and Postfix on loopback, all files under DIR
+# (default $VANDREL_TEST_DIR or /tmp/vandrel-test). Run as root.
+set -euo pipefail
+
+here=$(cd "$(dirname "$0")" && pwd)
+action=${1:-}
+dir=${2:-${VANDREL_TEST_DIR:-/tmp/vandrel-test}}
+
+case "$action" in
+    start)
+        mkdir -p "$dir"
+        "$here/make-test-pki.sh" "$dir/pki"
+        "$here/dovecot.sh" start "$dir"
+        "$here/postfix.sh" start "$dir"
+        echo "test servers up under $dir (export VANDREL_TEST_DIR=$dir)"
+        ;;
+    stop)
+        "$here/postfix.sh" stop "$dir"
+        "$here/dovecot.sh" stop "$dir"
+        ;;
+    *) echo "usage: $0 start|stop [DIR]" >&2; exit 2 ;;
+esac

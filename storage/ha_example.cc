@@ -1,0 +1,123 @@
+#include "ha_example.h"
+
+ha_example::ha_example(handlerton* hton, TABLE_SHARE* table_definition)
+    : handler(hton, table_definition)
+{
+}
+
+Example_share* ha_example::find_or_create_share()
+{
+    lock_shared_ha_data();
+    auto* found = static_cast<Example_share*>(get_ha_share_ptr());
+    if (found == nullptr)
+    {
+        found = new (std::nothrow) Example_share;
+        if (found != nullptr)
+            set_ha_share_ptr(found);
+    }
+    unlock_shared_ha_data();
+    return found;
+}
+
+double ha_example::scan_time()
+{
+    return static_cast<double>(stats.records + stats.deleted) / 20.0 + 10.0;
+}
+
+double ha_example::read_time(uint, uint, ha_rows rows_to_read)
+{
+    return static_cast<double>(rows_to_read) / 20.0 + 1.0;
+}
+
+const char* ha_example::index_type(uint)
+{
+    return "HASH";
+}
+
+int ha_example::index_read_map(uchar*, const uchar*, key_part_map, enum ha_rkey_function)
+{
+    return HA_ERR_WRONG_COMMAND;
+}
+
+int ha_example::index_next(uchar*) { return HA_ERR_WRONG_COMMAND; }
+int ha_example::index_prev(uchar*) { return HA_ERR_WRONG_COMMAND; }
+int ha_example::index_first(uchar*) { return HA_ERR_WRONG_COMMAND; }
+int ha_example::index_last(uchar*) { return HA_ERR_WRONG_COMMAND; }
+int ha_example::rnd_pos(uchar*, uchar*) { return HA_ERR_WRONG_COMMAND; }
+
+ha_rows ha_example::records_in_range(uint, const key_range*, const key_range*, page_range*)
+{
+    return 10;
+}
+
+void ha_example::position(const uchar*) {}
+int ha_example::info(uint) { return 0; }
+int ha_example::extra(enum ha_extra_function) { return 0; }
+
+const char* ha_example::table_type() const
+{
+    return "EXAMPLE";
+}
+
+ulonglong ha_example::table_flags() const
+{
+    return HA_BINLOG_STMT_CAPABLE;
+}
+
+ulong ha_example::index_flags(uint, uint, bool) const { return 0; }
+uint ha_example::max_supported_record_length() const { return 65535; }
+uint ha_example::max_supported_keys() const { return 0; }
+uint ha_example::max_supported_key_parts() const { return 0; }
+uint ha_example::max_supported_key_length() const { return 0; }
+
+THR_LOCK_DATA** ha_example::store_lock(THD*, THR_LOCK_DATA** to, enum thr_lock_type lock_type)
+{
+    if (lock_type != TL_IGNORE && lock.type == TL_UNLOCK)
+        lock.type = lock_type;
+    *to++ = &lock;
+    return to;
+}
+
+int ha_example::rename_table(const char*, const char*) { return HA_ERR_WRONG_COMMAND; }
+int ha_example::delete_table(const char*) { return 0; }
+
+int ha_example::open(const char*, int, uint)
+{
+    share = find_or_create_share();
+    if (share == nullptr)
+        return 1;
+    thr_lock_data_init(&share->lock, &lock, nullptr);
+    return 0;
+}
+
+int ha_example::close() { return 0; }
+
+int ha_example::rnd_init(bool)
+{
+    current_row = 0;
+    rows.clear();
+    return 0;
+}
+
+int ha_example::rnd_next(uchar*)
+{
+    if (current_row >= rows.size())
+        return HA_ERR_END_OF_FILE;
+    ++current_row;
+    return HA_ERR_END_OF_FILE;
+}
+
+int ha_example::rnd_end()
+{
+    rows.clear();
+    current_row = 0;
+    return 0;
+}
+
+int ha_example::write_row(const uchar*) { return 0; }
+int ha_example::update_row(const uchar*, const uchar*) { return HA_ERR_WRONG_COMMAND; }
+int ha_example::delete_row(const uchar*) { return HA_ERR_WRONG_COMMAND; }
+int ha_example::external_lock(THD*, int) { return 0; }
+int ha_example::delete_all_rows() { return HA_ERR_WRONG_COMMAND; }
+int ha_example::truncate() { return HA_ERR_WRONG_COMMAND; }
+int ha_example::create(const char*, TABLE*, HA_CREATE_INFO*) { return 0; }
