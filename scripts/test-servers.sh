@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# test-servers.sh start|stop [DIR] - the mail servers every integration test talks to:
+# test-servers.sh start|stop|running [DIR] - the mail servers every integration test talks to:
 # the test PKI, Dovecot and Postfix on loopback, all files under DIR
 # (default $VANDREL_TEST_DIR or /tmp/vandrel-test). Run as root.
 set -euo pipefail
@@ -20,5 +20,9 @@ case "$action" in
         "$here/postfix.sh" stop "$dir"
         "$here/dovecot.sh" stop "$dir"
         ;;
-    *) echo "usage: $0 start|stop [DIR]" >&2; exit 2 ;;
+    running)
+        pid=$(cat "$dir/dovecot/run/master.pid" 2>/dev/null || true)
+        [ -n "$pid" ] && [ -e "/proc/$pid" ]
+        ;;
+    *) echo "usage: $0 start|stop|running [DIR]" >&2; exit 2 ;;
 esac

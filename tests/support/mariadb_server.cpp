@@ -6,15 +6,12 @@
 #include <gtest/gtest.h>
 #include <mysql.h>
 
-#include <chrono>
-#include <csignal>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <sys/stat.h>
-#include <sys/wait.h>
-#include <thread>
 #include <unistd.h>
 
 namespace fs = std::filesystem;
@@ -52,13 +49,7 @@ std::vector<SqlRow> FetchRows(MYSQL_RES* result)
     return rows;
 }
 
-std::string ShellQuote(const std::string& text)
-{
-    std::string quoted = "'";
-    for (char c : text)
-        quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
-    return quoted + "'";
-}
+const std::string kMariaDbScript = std::string(VANDREL_SOURCE_DIR) + "/scripts/mariadb.sh";
 
 } // namespace
 
@@ -179,56 +170,24 @@ MariaDbServer::MariaDbServer(MariaDbOptions options)
 
 void MariaDbServer::Start(const MariaDbOptions& options)
 {
-    RunCommandOrDie({"mariadb-install-db", "--no-defaults", "--datadir=" + DataDir(),
-                     "--user=root", "--skip-test-db", "--auth-root-authentication-method=normal"});
-    std::string command = "mount --bind " + ShellQuote(Env().Pki("trust.crt")) +
-                          " /etc/ssl/certs/ca-certificates.crt && exec mariadbd --no-defaults" +
-                          " --datadir=" + ShellQuote(DataDir()) +
-                          " --socket=" + ShellQuote(SocketPath()) +
-                          " --pid-file=" + ShellQuote(m_dir + "/mariadbd.pid") +
-                          " --log-error=" + ShellQuote(m_dir + "/error.log") +
-                          " --plugin-dir=" + ShellQuote(VANDREL_PLUGIN_DIR) +
-                          " --skip-networking --user=root --innodb-buffer-pool-size=16M";
+    std::vector<std::string> argv = {kMariaDbScript, "start", m_dir, VANDREL_PLUGIN_DIR,
+                                     Env().Pki("trust.crt")};
     if (options.load_at_start)
-        command += " --plugin-load-add=ha_vandrel";
-    for (const auto& argument : options.server_arguments)
-        command += " " + ShellQuote(argument);
-    m_pid = fork();
-    if (m_pid == 0)
+        argv.push_back("--plugin-load-add=ha_vandrel");
+    argv.insert(argv.end(), options.server_arguments.begin(), options.server_arguments.end());
+    if (RunCommand(argv).exit_code != 0)
     {
-        execlp("unshare", "unshare", "--mount", "--propagation", "private", "sh", "-c",
-               command.c_str(), static_cast<char*>(nullptr));
-        _exit(127);
+        std::fprintf(stderr, "mariadbd did not start\n");
+        std::exit(1);
     }
-    WaitUntilReady();
-}
-
-void MariaDbServer::WaitUntilReady()
-{
-    for (int attempt = 0; attempt < 300; ++attempt)
-    {
-        if (!Alive())
-            break;
-        MYSQL* probe = mysql_init(nullptr);
-        bool up = mysql_real_connect(probe, nullptr, "root", nullptr, nullptr, 0,
-                                     SocketPath().c_str(), 0) != nullptr;
-        mysql_close(probe);
-        if (up)
-            return;
-        std::this_thread::sleep_for(std::chrono::milliseconds(100));
-    }
-    std::fprintf(stderr, "mariadbd did not start; its log:\n%s\n", ErrorLog().c_str());
-    std::exit(1);
+    std::ifstream pid_file(m_dir + "/server.pid");
+    pid_file >> m_pid;
 }
 
 MariaDbServer::~MariaDbServer()
 {
     m_client.reset();
-    if (m_pid > 0)
-    {
-        kill(m_pid, SIGTERM);
-        waitpid(m_pid, nullptr, 0);
-    }
+    RunCommand({kMariaDbScript, "stop", m_dir});
     std::error_code ignored;
     fs::remove_all(m_dir, ignored);
 }
@@ -264,7 +223,13 @@ std::string MariaDbServer::ErrorLog() const
 
 bool MariaDbServer::Alive() const
 {
-    return m_pid > 0 && waitpid(m_pid, nullptr, WNOHANG) == 0;
+    // A server that died stays a zombie for a while: its state tells, not its /proc entry.
+    std::ifstream status("/proc/" + std::to_string(m_pid) + "/status");
+    std::string line;
+    while (std::getline(status, line))
+        if (line.rfind("State:", 0) == 0)
+            return line.find('Z') == std::string::npos;
+    return false;
 }
 
 } // namespace vandrel::test

@@ -79,7 +79,6 @@ public:
 
 private:
     void Start(const MariaDbOptions& options);
-    void WaitUntilReady();
 
     std::string m_dir;
     int m_pid = -1;
