@@ -81,6 +81,10 @@ public:
     bool HasCredentials() const { return !m_user.empty() || !m_password.empty(); }
 
 private:
+    // Resolves port 0, puts a new session into `session` and returns the URL of the service.
+    vmime::utility::url StartSetUp(const MailProtocol& protocol,
+                                   vmime::shared_ptr<vmime::net::session>& session);
+
     std::string m_user;
     std::string m_password;
     std::string m_server;
