@@ -1,6 +1,6 @@
 #!/bin/sh
-# Writes the compiled-in MIME-type table (resources/mime-types.txt) from Debian's media-types
-# list (/etc/mime.types, package media-types).
+# Writes the compiled-in MIME-type table (mime-types.txt beside this script) from Debian's
+# media-types list (/etc/mime.types, package media-types).
 #
 # Table format, which the builder's lookup depends on: a line feed first, then one record
 # "extension=type" per line, each ending in a line feed, no carriage return, no blank.
@@ -8,12 +8,12 @@
 # it wins). Types are lower-cased. A few records are fixed here so that well-known extensions get
 # the types mail programs expect.
 #
-# Usage: scripts/make-mime-types.sh [source [target]]
+# Usage: resources/make-mime-types.sh [source [target]]
 set -eu
 
-here=$(cd "$(dirname "$0")/.." && pwd)
+here=$(cd "$(dirname "$0")" && pwd)
 source_file=${1:-/etc/mime.types}
-target_file=${2:-$here/resources/mime-types.txt}
+target_file=${2:-$here/mime-types.txt}
 
 [ -r "$source_file" ] || { echo "cannot read $source_file (apt-get install media-types)" >&2; exit 1; }
 
