@@ -1,0 +1,19 @@
+#ifndef VANDREL_STORAGE_SEARCH_MAILBOX_ACCESS_H
+#define VANDREL_STORAGE_SEARCH_MAILBOX_ACCESS_H
+
+#include "credentials.h"
+
+#include <string>
+
+// Where a search reaches the mailbox: INBOX of `host` over IMAPS (port 993), logged in with the
+// credentials file.
+struct MailboxAccess
+{
+    std::string host = "localhost";
+    std::string credentials_file = kCredentialsFile;
+    // PEM file of the certificate authorities to trust; empty keeps libcurl's own trust store,
+    // which is what the server uses. Tests name their own CA here.
+    std::string ca_file;
+};
+
+#endif

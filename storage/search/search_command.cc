@@ -1,0 +1,70 @@
+#include "search_command.h"
+
+#include "local_time.h"
+
+#include <cctype>
+
+namespace {
+
+constexpr int64_t kOneDay = 86400;
+
+// The search date of `moment` moved by `shift` seconds, none when it cannot be written.
+std::optional<std::string> shifted_date(int64_t moment, int64_t shift)
+{
+    if (moment < kEarliestMoment - kOneDay || moment > kLatestMoment + kOneDay)
+        return std::nullopt;
+    return search_date(moment + shift);
+}
+
+// Appends " KEY argument"; the search keys are the upper-case column names.
+void append_key(std::string& command, const char* key, const std::string& argument)
+{
+    command += ' ';
+    for (const char* c = key; *c != '\0'; ++c)
+        command += static_cast<char>(std::toupper(static_cast<unsigned char>(*c)));
+    command += ' ';
+    command += argument;
+}
+
+} // namespace
+
+bool fits_quoted_string(std::string_view text)
+{
+    for (unsigned char byte : text)
+        if (byte == '\0' || byte == '\r' || byte == '\n' || byte > 127)
+            return false;
+    return true;
+}
+
+std::string quoted_string(std::string_view text)
+{
+    std::string quoted = "\"";
+    for (char byte : text)
+    {
+        if (byte == '\\' || byte == '"')
+            quoted += '\\';
+        quoted += byte;
+    }
+    quoted += '"';
+    return quoted;
+}
+
+std::optional<std::string> search_command_text(const SearchCriteria& record)
+{
+    std::string command = "SEARCH";
+    for (const auto& field : kTextFields)
+    {
+        const std::string& text = record.*field.member;
+        if (!text.empty() && fits_quoted_string(text))
+            append_key(command, field.column, quoted_string(text));
+    }
+    if (auto since = shifted_date(record.since, -kOneDay))
+        append_key(command, "SENTSINCE", *since);
+    // -1 is what the C library gives for a date it cannot convert: no bound, like the default.
+    const bool upper_bound = record.before != kNoUpperBound && record.before != -1;
+    if (auto before = upper_bound ? shifted_date(record.before, kOneDay) : std::nullopt)
+        append_key(command, "SENTBEFORE", *before);
+    if (command == "SEARCH")
+        return std::nullopt;
+    return command;
+}

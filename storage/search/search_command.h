@@ -1,0 +1,22 @@
+#ifndef VANDREL_STORAGE_SEARCH_SEARCH_COMMAND_H
+#define VANDREL_STORAGE_SEARCH_SEARCH_COMMAND_H
+
+#include "search_criteria.h"
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+// Whether `text` can be sent as an IMAP quoted string: 7-bit bytes other than NUL, CR and LF.
+bool fits_quoted_string(std::string_view text);
+
+// `text` in double quotes, with a backslash before every backslash and double quote.
+std::string quoted_string(std::string_view text);
+
+// The IMAP SEARCH command of one record, without tag or line end: a key per set text that fits a
+// quoted string, then SENTSINCE and SENTBEFORE widened by one day each (Date header, local days).
+// A bound that is absent or cannot be written gives no key. None when no key is left: the record
+// then restricts nothing and stands for every message.
+std::optional<std::string> search_command_text(const SearchCriteria& record);
+
+#endif
