@@ -1,0 +1,22 @@
+#ifndef VANDREL_TESTS_STORAGE_SEARCH_SENT_SEARCHES_H
+#define VANDREL_TESTS_STORAGE_SEARCH_SENT_SEARCHES_H
+
+#include <string>
+#include <vector>
+
+namespace vandrel::test {
+
+// What the IMAP clients of `user` sent since the last ClearRawlog, one entry per line without
+// timestamp and tag ("SELECT INBOX", "SEARCH SUBJECT \"x\"", ...), sessions in order.
+std::vector<std::string> SentCommands(const std::string& user);
+
+// The SEARCH commands among them. Waits until `expected_count` are recorded (the server writes
+// a session's record as it ends) or a few seconds have passed.
+std::vector<std::string> SentSearches(const std::string& user, size_t expected_count);
+
+// Number of sessions that opened INBOX.
+size_t InboxSessions(const std::string& user);
+
+} // namespace vandrel::test
+
+#endif
