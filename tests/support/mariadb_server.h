@@ -44,7 +44,7 @@ private:
 struct MariaDbOptions
 {
     // Extra mariadbd options, e.g. "--vandrel-mail-server=127.0.0.1".
-    std::vector<std::string> server_arguments = {"--vandrel-mail-server=127.0.0.1"};
+    std::vector<std::string> server_arguments = {"--loose-vandrel-mail-server=127.0.0.1"};
     // Load the plugin at start (--plugin-load-add) instead of INSTALL SONAME afterwards.
     bool load_at_start = true;
 };

@@ -23,14 +23,15 @@ bool ServersRunning(const std::string& dir)
     return fs::exists("/proc/" + std::to_string(pid));
 }
 
-// doveadm [-f flow] COMMAND -u USER ARGUMENTS...
-std::vector<std::string> Doveadm(const std::string& user, const std::string& command,
+// doveadm [-f flow] COMMAND WORDS -u USER ARGUMENTS...
+std::vector<std::string> Doveadm(const std::string& user, const std::vector<std::string>& command,
                                  const std::vector<std::string>& arguments, bool flow = false)
 {
     std::vector<std::string> argv = {"doveadm", "-c", Env().DovecotConfig()};
     if (flow)
         argv.insert(argv.end(), {"-f", "flow"});
-    argv.insert(argv.end(), {command, "-u", user});
+    argv.insert(argv.end(), command.begin(), command.end());
+    argv.insert(argv.end(), {"-u", user});
     argv.insert(argv.end(), arguments.begin(), arguments.end());
     return argv;
 }
@@ -68,24 +69,24 @@ std::string PasswordOf(const std::string& user)
 
 void ClearMailbox(const std::string& user)
 {
-    RunCommandOrDie(Doveadm(user, "expunge", {"mailbox", "INBOX", "all"}));
+    RunCommandOrDie(Doveadm(user, {"expunge"}, {"mailbox", "INBOX", "all"}));
 }
 
 void SaveMessage(const std::string& user, const std::string& raw_message)
 {
-    RunCommandOrDie(Doveadm(user, "save", {}), raw_message);
+    RunCommandOrDie(Doveadm(user, {"save"}, {}), raw_message);
 }
 
 int MailboxMessageCount(const std::string& user)
 {
-    std::string output = RunCommandOrDie(Doveadm(user, "mailbox", {"status", "messages", "INBOX"}));
+    std::string output = RunCommandOrDie(Doveadm(user, {"mailbox", "status"}, {"messages", "INBOX"}));
     // "messages=N"
     return std::atoi(output.substr(output.find('=') + 1).c_str());
 }
 
 std::vector<std::string> MailboxFlags(const std::string& user)
 {
-    std::string output = RunCommandOrDie(Doveadm(user, "fetch", {"flags", "mailbox", "INBOX", "all"}, true));
+    std::string output = RunCommandOrDie(Doveadm(user, {"fetch"}, {"flags", "mailbox", "INBOX", "all"}, true));
     std::vector<std::string> flags;
     std::istringstream lines(output);
     std::string line;
