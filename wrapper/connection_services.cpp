@@ -1,0 +1,33 @@
+#include "wrapper/connection_services.h"
+
+#include "wrapper/abort_switch.h"
+#include "wrapper/cert_verifier.h"
+#include "wrapper/guarded_socket_factory.h"
+#include "wrapper/service_protocol.h"
+#include "wrapper/timeout_factory.h"
+#include "wrapper/tracer_factory.h"
+
+namespace vmime {
+namespace wrapper {
+
+void InstallConnectionServices(vmime::net::service& service, bool allowUntrusted,
+                               unsigned short rootCaResourceId)
+{
+    const std::string serviceName = service.getProtocolName();
+    const ServiceProtocol protocol = ServiceProtocolOf(serviceName);
+    service.setCertificateVerifier(vmime::make_shared<cCertVerifier>(allowUntrusted, rootCaResourceId));
+    service.setTimeoutHandlerFactory(vmime::make_shared<TimeoutFactory>());
+    service.setTracerFactory(vmime::make_shared<TracerFactory>());
+    service.setSocketFactory(
+        vmime::make_shared<GuardedSocketFactory>(ChannelWord(protocol), IsTlsFromStart(serviceName)));
+}
+
+void ConnectService(vmime::net::service& service)
+{
+    if (!service.isConnected())
+        SetAbortFlag(false);
+    service.connect();
+}
+
+} // namespace wrapper
+} // namespace vmime

@@ -1,0 +1,13 @@
+#pragma once
+
+#include <vmime/net/socket.hpp>
+
+namespace vmime {
+namespace wrapper {
+
+// The file descriptor of a socket made by vmime's POSIX platform, or -1 for any other socket.
+// vmime keeps the descriptor to itself; the wrapper needs it to set socket options.
+int PosixSocketDescriptor(vmime::net::socket& socket);
+
+} // namespace wrapper
+} // namespace vmime
