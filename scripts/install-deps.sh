@@ -28,12 +28,11 @@ SRC
 
 add_source_lists
 apt-get update -qq
+"$here/pin-mariadb.sh"
 
 apt-get install -y -qq --no-install-recommends \
     build-essential cmake pkg-config libgtest-dev \
     libvmime-dev libcurl4-openssl-dev libgsasl-dev libgnutls28-dev libicu-dev \
-    libmariadb-dev dpkg-dev \
+    dpkg-dev \
     dovecot-imapd dovecot-pop3d dovecot-lmtpd postfix openssl ca-certificates \
     media-types util-linux procps python3 curl clang libclang-rt-14-dev >/dev/null
-
-"$here/pin-mariadb.sh"

@@ -39,16 +39,30 @@ choose_version() {
     return 1
 }
 
+# Every package of the server family moves together, so that a later install of anything
+# else cannot upgrade the server past the version its plugin headers come from.
+packages="mariadb-server mariadb-server-core mariadb-client mariadb-client-core mariadb-common libmariadb3 libmariadb-dev"
+preferences=/etc/apt/preferences.d/vandrel-mariadb
+
+pin_packages() {
+    local version=$1 package
+    : > "$preferences"
+    for package in $packages; do
+        printf 'Package: %s\nPin: version %s\nPin-Priority: 1001\n\n' "$package" "$version" >> "$preferences"
+    done
+}
+
 mkdir -p "$VANDREL_CACHE"
 installed=$(dpkg-query -W -f='${Version}' mariadb-server 2>/dev/null || true)
 if [ -f "$VANDREL_CACHE/mariadb-version" ] && [ "$(cat "$VANDREL_CACHE/mariadb-version")" = "$installed" ] \
-        && ls "$VANDREL_CACHE/source/"*.orig.tar.* >/dev/null 2>&1; then
+        && [ -f "$preferences" ] && ls "$VANDREL_CACHE/source/"*.orig.tar.* >/dev/null 2>&1; then
     exit 0
 fi
 
 version=$(choose_version) || { echo "no MariaDB version with both source and binaries" >&2; exit 1; }
+pin_packages "$version"
+# shellcheck disable=SC2046
 apt-get install -y -qq --no-install-recommends --allow-downgrades \
-    "mariadb-server=$version" "mariadb-server-core=$version" \
-    "mariadb-client=$version" "mariadb-client-core=$version" >/dev/null
+    $(for package in $packages; do echo "$package=$version"; done) >/dev/null
 echo "$version" > "$VANDREL_CACHE/mariadb-version"
 echo "MariaDB $version installed"
