@@ -85,6 +85,14 @@ private:
     vmime::utility::url StartSetUp(const MailProtocol& protocol,
                                    vmime::shared_ptr<vmime::net::session>& session);
 
+    template <typename Service>
+    vmime::shared_ptr<Service> Prepared(vmime::shared_ptr<Service> service,
+                                        const MailProtocol& protocol) const
+    {
+        PrepareService(*service, protocol);
+        return service;
+    }
+
     std::string m_user;
     std::string m_password;
     std::string m_server;

@@ -1,0 +1,114 @@
+#include "wrapper/connection_settings.h"
+
+#include <vmime/config.hpp>
+
+#include "wrapper/text_conversion.h"
+#include "wrapper/trace.h"
+
+namespace vmime {
+namespace wrapper {
+
+namespace {
+
+void SetFlag(vmime::net::service& service, const char* key)
+{
+    service.setProperty(key, true);
+}
+
+}  // namespace
+
+ConnectionSettings::ConnectionSettings(const wchar_t* server, unsigned short port,
+                                       int securityMode, bool allowUntrusted,
+                                       unsigned short rootCaResourceId)
+    : m_server(WideToUtf8(server)),
+      m_port(port),
+      m_securityMode(securityMode),
+      m_rootCaResourceId(rootCaResourceId),
+      m_allowUntrusted(allowUntrusted)
+{
+}
+
+ConnectionSettings::~ConnectionSettings()
+{
+    WipeSecret(m_password);
+}
+
+void ConnectionSettings::SetCredentials(const wchar_t* user, const wchar_t* password)
+{
+    m_user = WideToUtf8(user);
+    WipeSecret(m_password);
+    m_password = WideToUtf8(password);
+}
+
+void ConnectionSettings::ResolvePort(unsigned short defaultPort)
+{
+    if (m_port == 0) {
+        m_port = defaultPort;
+    }
+}
+
+std::string ConnectionSettings::ProtocolName(const MailProtocol& protocol) const
+{
+    return m_securityMode == kTlsFromStart ? protocol.secureName : protocol.plainName;
+}
+
+vmime::utility::url ConnectionSettings::BuildUrl(const MailProtocol& protocol) const
+{
+    return vmime::utility::url(ProtocolName(protocol), m_server, m_port, "", m_user, m_password);
+}
+
+vmime::utility::url ConnectionSettings::StartSetUp(
+    const MailProtocol& protocol, vmime::shared_ptr<vmime::net::session>& session)
+{
+    ResolvePort();
+    session = vmime::net::session::create();
+    return BuildUrl(protocol);
+}
+
+vmime::shared_ptr<vmime::net::store> ConnectionSettings::NewStore(
+    const MailProtocol& protocol, vmime::shared_ptr<vmime::net::session>& session)
+{
+    const vmime::utility::url url = StartSetUp(protocol, session);
+    return Prepared(session->getStore(url), protocol);
+}
+
+vmime::shared_ptr<vmime::net::transport> ConnectionSettings::NewTransport(
+    const MailProtocol& protocol, vmime::shared_ptr<vmime::net::session>& session)
+{
+    const vmime::utility::url url = StartSetUp(protocol, session);
+    return Prepared(session->getTransport(url), protocol);
+}
+
+void ConnectionSettings::PrepareService(vmime::net::service& service,
+                                        const MailProtocol& protocol) const
+{
+    // TODO install verifier, time-outs, tracer and sockets
+    if (HasCredentials()) {
+        SetFlag(service, "options.need-authentication");
+    }
+    if (m_securityMode == kStartTlsIfOffered || m_securityMode == kStartTlsRequired) {
+        SetFlag(service, "connection.tls");
+    }
+    if (m_securityMode == kStartTlsRequired) {
+        SetFlag(service, "connection.tls.required");
+    }
+    if (protocol.saslFallback) {
+        SetFlag(service, "options.sasl.fallback");
+    }
+}
+
+void TraceUsingVmime(const MailProtocol& protocol)
+{
+    Trace("%s Using vmime %s", protocol.channel, VMIME_VERSION);
+}
+
+void WipeSecret(std::string& secret)
+{
+    volatile char* bytes = secret.empty() ? nullptr : &secret[0];
+    for (std::size_t i = 0; i < secret.size(); ++i) {
+        bytes[i] = '\0';
+    }
+}
+
+}  // namespace wrapper
+}  // namespace vmime

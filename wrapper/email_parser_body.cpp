@@ -1,0 +1,159 @@
+// The whole-message side of a fetched message: the one download, then the text, HTML, raw source,
+// embedded objects and attachments read from the parsed message.
+#include <sstream>
+
+#include <vmime/attachment.hpp>
+#include <vmime/constants.hpp>
+#include <vmime/contentHandler.hpp>
+#include <vmime/utility/outputStreamAdapter.hpp>
+#include <vmime/utility/outputStreamStringAdapter.hpp>
+
+#include "wrapper/email_parser.h"
+#include "wrapper/plain_alternative.h"
+#include "wrapper/text_conversion.h"
+#include "wrapper/trace_progress.h"
+
+namespace vmime {
+namespace wrapper {
+
+namespace {
+
+// At most one progress line per second while a message downloads.
+const unsigned kDownloadProgressIntervalMs = 1000;
+
+// The contents decoded from their transfer encoding.
+std::string DecodedBytes(const vmime::contentHandler& contents)
+{
+    std::string bytes;
+    vmime::utility::outputStreamStringAdapter output(bytes);
+    contents.extract(output);
+    return bytes;
+}
+
+std::wstring MediaTypeText(const vmime::mediaType& type)
+{
+    return Utf8ToWide(type.generate());
+}
+
+bool IsSubType(const vmime::textPart& part, const char* subType)
+{
+    return part.getType().getSubType() == subType;
+}
+
+void ClearOutputs(std::wstring& text, std::wstring& mimeType, std::string& data)
+{
+    text.clear();
+    mimeType.clear();
+    data.clear();
+}
+
+}  // namespace
+
+void cEmailParser::ParseMessage()
+{
+    if (m_parser) {
+        return;
+    }
+    std::ostringstream stream;
+    vmime::utility::outputStreamAdapter output(stream);
+    TraceProgress progress(kDownloadProgressIntervalMs, m_protocol.c_str());
+    // The whole message from its first byte; not a peek, so the server marks it seen.
+    m_message->extract(output, &progress, 0, static_cast<std::size_t>(-1), false);
+    m_source = stream.str();
+
+    auto parsed = vmime::make_shared<vmime::message>();
+    parsed->parse(m_source);
+    auto parser = vmime::make_shared<vmime::messageParser>(parsed);
+    m_parsedMessage = parsed;
+    m_parser = parser;
+}
+
+vmime::shared_ptr<const vmime::htmlTextPart> cEmailParser::GetHtmlPart() const
+{
+    for (std::size_t i = 0; i < m_parser->getTextPartCount(); ++i) {
+        const auto part = m_parser->getTextPartAt(i);
+        if (IsSubType(*part, vmime::mediaTypes::TEXT_HTML)) {
+            return vmime::dynamicCast<const vmime::htmlTextPart>(part);
+        }
+    }
+    return nullptr;
+}
+
+std::wstring cEmailParser::GetPlainText()
+{
+    ParseMessage();
+    for (std::size_t i = 0; i < m_parser->getTextPartCount(); ++i) {
+        const auto part = m_parser->getTextPartAt(i);
+        if (IsSubType(*part, vmime::mediaTypes::TEXT_HTML)) {
+            const auto& html = dynamic_cast<const vmime::htmlTextPart&>(*part);
+            return CharsetToWide(DecodedBytes(*html.getPlainText()),
+                                 PlainAlternativeCharset(*m_parsedMessage, html.getCharset()));
+        }
+        if (IsSubType(*part, vmime::mediaTypes::TEXT_PLAIN)) {
+            return CharsetToWide(DecodedBytes(*part->getText()), part->getCharset());
+        }
+    }
+    return std::wstring();
+}
+
+std::wstring cEmailParser::GetHtmlText()
+{
+    ParseMessage();
+    const auto html = GetHtmlPart();
+    return html ? CharsetToWide(DecodedBytes(*html->getText()), html->getCharset())
+                : std::wstring();
+}
+
+std::wstring cEmailParser::GetSource()
+{
+    ParseMessage();
+    return Utf8ToWide(m_source);
+}
+
+int cEmailParser::GetEmbeddedObjectCount()
+{
+    ParseMessage();
+    const auto html = GetHtmlPart();
+    return html ? static_cast<int>(html->getObjectCount()) : 0;
+}
+
+bool cEmailParser::GetEmbeddedObjectAt(unsigned int index, std::wstring& id,
+                                       std::wstring& mimeType, std::string& data)
+{
+    ParseMessage();
+    const auto html = GetHtmlPart();
+    if (!html || index >= html->getObjectCount()) {
+        ClearOutputs(id, mimeType, data);
+        return false;
+    }
+    const auto embedded = html->getObjectAt(index);
+    id = Utf8ToWide(embedded->getId());
+    mimeType = MediaTypeText(embedded->getType());
+    data = DecodedBytes(*embedded->getData());
+    return true;
+}
+
+int cEmailParser::GetAttachmentCount()
+{
+    ParseMessage();
+    return static_cast<int>(m_parser->getAttachmentCount());
+}
+
+bool cEmailParser::GetAttachmentAt(unsigned int index, std::wstring& name, std::wstring& mimeType,
+                                   std::string& data)
+{
+    ParseMessage();
+    if (index >= m_parser->getAttachmentCount()) {
+        ClearOutputs(name, mimeType, data);
+        return false;
+    }
+    const auto attachment = m_parser->getAttachmentAt(index);
+    name = Utf8ToWide(
+        attachment->getName().getConvertedText(vmime::charset(vmime::charsets::UTF_8)));
+    mimeType = MediaTypeText(attachment->getType());
+    data = DecodedBytes(*attachment->getData());
+    return true;
+}
+
+}  // namespace wrapper
+}  // namespace vmime

@@ -1,0 +1,154 @@
+#include "wrapper/imap.h"
+
+#include <vmime/charset.hpp>
+#include <vmime/constants.hpp>
+#include <vmime/exception.hpp>
+#include <vmime/net/fetchAttributes.hpp>
+#include <vmime/net/folderAttributes.hpp>
+
+#include "wrapper/text_conversion.h"
+
+namespace vmime {
+namespace wrapper {
+
+namespace {
+
+const wchar_t* const kDefaultFolder = L"INBOX";
+const char* const kProtocolLabel = "IMAP";
+
+// What FetchMessage asks the server for; the body waits until a caller needs it.
+const int kFetchedWithMessage = vmime::net::fetchAttributes::FLAGS |
+                                vmime::net::fetchAttributes::SIZE |
+                                vmime::net::fetchAttributes::FULL_HEADER |
+                                vmime::net::fetchAttributes::UID;
+
+vmime::charset Utf8()
+{
+    return vmime::charset(vmime::charsets::UTF_8);
+}
+
+// Levels of a '/'-separated UTF-8 name; empty pieces (leading, trailing, doubled '/') add none.
+vmime::net::folder::path FolderPath(const std::string& name)
+{
+    vmime::net::folder::path path;
+    std::size_t start = 0;
+    while (start <= name.size()) {
+        std::size_t end = name.find('/', start);
+        if (end == std::string::npos) {
+            end = name.size();
+        }
+        if (end > start) {
+            path.appendComponent(vmime::word(name.substr(start, end - start), Utf8()));
+        }
+        start = end + 1;
+    }
+    return path;
+}
+
+bool CanHoldMessages(vmime::net::folder& folder)
+{
+    return (folder.getAttributes().getType() &
+            vmime::net::folderAttributes::TYPE_CONTAINS_MESSAGES) != 0;
+}
+
+}  // namespace
+
+cImap::cImap(const wchar_t* server, unsigned short port, int securityMode, bool allowUntrusted,
+             unsigned short rootCaResourceId)
+    : m_settings(server, port, securityMode, allowUntrusted, rootCaResourceId),
+      m_folderName(kDefaultFolder)
+{
+}
+
+cImap::~cImap()
+{
+    // The store goes first. A folder dropped while the store lives closes itself, and when its
+    // connection is already broken that fails half-way and leaves the store holding a dangling
+    // pointer to the folder, which the store's own destruction then follows.
+    m_store.reset();
+    m_folder.reset();
+    m_session.reset();
+}
+
+void cImap::SetCredentials(const wchar_t* user, const wchar_t* password)
+{
+    m_settings.SetCredentials(user, password);
+}
+
+void cImap::Connect()
+{
+    if (m_store) {
+        return;
+    }
+    const auto store = m_settings.NewStore(kImapProtocol, m_session);
+    TraceUsingVmime(kImapProtocol);
+    store->connect();
+    m_store = store;
+}
+
+void cImap::ListFolders(std::vector<std::wstring>& folders)
+{
+    Connect();
+    for (const auto& folder : m_store->getRootFolder()->getFolders(true)) {
+        if (CanHoldMessages(*folder)) {
+            folders.push_back(Utf8ToWide(folder->getFullPath().toString("/", Utf8())));
+        }
+    }
+}
+
+void cImap::OpenFolder(std::wstring name)
+{
+    if (m_folder && name == m_folderName) {
+        return;
+    }
+    Connect();
+    if (name.find(L'\\') != std::wstring::npos) {
+        throw vmime::exception("Please use slashes instead of backslashes in folder paths!");
+    }
+    const auto folder = m_store->getFolder(FolderPath(WideToUtf8(name)));
+    folder->open(vmime::net::folder::MODE_READ_WRITE, false);
+    if (m_folder) {
+        m_folder->close(true);
+    }
+    m_folder = folder;
+    m_folderName = std::move(name);
+}
+
+std::wstring cImap::GetOpenFolderName() const
+{
+    return m_folderName;
+}
+
+int cImap::GetMessageCount()
+{
+    if (!m_folder) {
+        OpenFolder(kDefaultFolder);
+    }
+    return static_cast<int>(m_folder->getMessageCount());
+}
+
+cEmailParser* cImap::FetchMessage(int index)
+{
+    if (!m_folder) {
+        OpenFolder(kDefaultFolder);
+    }
+    if (index < 0 || index >= static_cast<int>(m_folder->getMessageCount())) {
+        return nullptr;
+    }
+    const auto message = m_folder->getMessage(static_cast<std::size_t>(index) + 1);
+    m_folder->fetchMessage(message, vmime::net::fetchAttributes(kFetchedWithMessage));
+    return new cEmailParser(m_folder, message, kProtocolLabel);
+}
+
+void cImap::Close()
+{
+    if (m_folder) {
+        m_folder->close(true);
+    }
+    m_folder.reset();
+    m_store.reset();
+    m_session.reset();
+}
+
+}  // namespace wrapper
+}  // namespace vmime
