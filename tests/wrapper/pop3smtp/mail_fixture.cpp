@@ -1,0 +1,93 @@
+#include "tests/wrapper/pop3smtp/mail_fixture.h"
+
+#include <stdlib.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <mutex>
+#include <thread>
+
+#include "tests/support/test_environment.h"
+#include "wrapper/text_conversion.h"
+#include "wrapper/trace.h"
+
+namespace vandrel::test {
+
+namespace {
+
+std::mutex g_traceMutex;
+std::vector<std::string> g_traceLines;
+
+void RecordLine(const char* line)
+{
+    std::lock_guard<std::mutex> lock(g_traceMutex);
+    g_traceLines.emplace_back(line);
+}
+
+}  // namespace
+
+std::wstring Wide(const std::string& utf8)
+{
+    return vmime::wrapper::Utf8ToWide(utf8);
+}
+
+int WaitForMessageCount(const std::string& user, int count)
+{
+    int seen = MailboxMessageCount(user);
+    for (int attempt = 0; attempt < 300 && seen < count; ++attempt) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        seen = MailboxMessageCount(user);
+    }
+    return seen;
+}
+
+TraceRecorder::TraceRecorder()
+{
+    std::lock_guard<std::mutex> lock(g_traceMutex);
+    g_traceLines.clear();
+    vmime::wrapper::SetTraceCallback(RecordLine, 3);
+}
+
+TraceRecorder::~TraceRecorder()
+{
+    vmime::wrapper::SetTraceCallback(nullptr, 0);
+}
+
+std::vector<std::string> TraceRecorder::Lines() const
+{
+    std::lock_guard<std::mutex> lock(g_traceMutex);
+    return g_traceLines;
+}
+
+size_t TraceRecorder::CountStartingWith(const std::string& prefix) const
+{
+    size_t count = 0;
+    for (const std::string& line : Lines()) {
+        count += line.compare(0, prefix.size(), prefix) == 0 ? 1 : 0;
+    }
+    return count;
+}
+
+ScratchFiles::ScratchFiles()
+{
+    std::string pattern = std::filesystem::temp_directory_path() / "vandrel-mail-XXXXXX";
+    if (mkdtemp(pattern.data()) == nullptr) {
+        throw std::runtime_error("cannot make a scratch directory");
+    }
+    m_dir = pattern;
+}
+
+ScratchFiles::~ScratchFiles()
+{
+    std::filesystem::remove_all(m_dir);
+}
+
+std::wstring ScratchFiles::Write(const std::string& name, const std::string& content)
+{
+    const std::string path = m_dir + "/" + name;
+    std::ofstream(path, std::ios::binary) << content;
+    return Wide(path);
+}
+
+}  // namespace vandrel::test
