@@ -17,16 +17,23 @@ std::optional<Decoded> decode_one(std::string_view text, size_t at)
     const auto lead = static_cast<unsigned char>(text[at]);
     if (lead < 0x80)
         return Decoded{lead, 1};
-    size_t length = 0;
-    uint32_t minimum = 0;
-    if ((lead & 0xE0) == 0xC0)
-        length = 2, minimum = 0x80;
-    else if ((lead & 0xF0) == 0xE0)
-        length = 3, minimum = 0x800;
-    else if ((lead & 0xF8) == 0xF0)
-        length = 4, minimum = 0x10000;
-    else
+    // Lead byte pattern, sequence length, smallest code point that needs that length.
+    struct Sequence
+    {
+        unsigned char mask, pattern;
+        size_t length;
+        uint32_t minimum;
+    };
+    static const Sequence sequences[] = {
+        {0xE0, 0xC0, 2, 0x80}, {0xF0, 0xE0, 3, 0x800}, {0xF8, 0xF0, 4, 0x10000}};
+    const Sequence* sequence = nullptr;
+    for (const auto& candidate : sequences)
+        if ((lead & candidate.mask) == candidate.pattern)
+            sequence = &candidate;
+    if (sequence == nullptr)
         return std::nullopt;
+    const size_t length = sequence->length;
+    const uint32_t minimum = sequence->minimum;
     if (at + length > text.size())
         return std::nullopt;
     uint32_t code_point = lead & (0x7F >> length);
