@@ -1,5 +1,8 @@
 #include "wrapper/posix_socket_descriptor.h"
 
+#include <cstring>
+#include <typeinfo>
+
 #include <vmime/platforms/posix/posixSocket.hpp>
 
 namespace vmime {
@@ -23,14 +26,20 @@ struct ExposeMember {
 
 template struct ExposeMember<DescriptorMember, &posixSocket::m_desc>;
 
+// vmime does not export posixSocket's type information, so the class is recognised by the
+// name the object's own type information carries.
+bool IsPosixSocket(const vmime::net::socket& socket)
+{
+    return std::strcmp(typeid(socket).name(), "N5vmime9platforms5posix11posixSocketE") == 0;
+}
+
 } // namespace
 
 int PosixSocketDescriptor(vmime::net::socket& socket)
 {
-    posixSocket* posix = dynamic_cast<posixSocket*>(&socket);
-    if (posix == nullptr)
+    if (!IsPosixSocket(socket))
         return -1;
-    return posix->*MemberPointer(DescriptorMember());
+    return static_cast<posixSocket&>(socket).*MemberPointer(DescriptorMember());
 }
 
 } // namespace wrapper

@@ -2,7 +2,6 @@
 
 #include <atomic>
 
-#include <vmime/exception.hpp>
 #include <vmime/net/service.hpp>
 
 #include "wrapper/protocol_tracer.h"
@@ -14,14 +13,14 @@ namespace {
 
 std::atomic<int> g_imapConnections{0};
 
-// The user name that the library sends but masks in its POP3 USER trace line.
+// The user name that the library sends but masks in its POP3 USER trace line: the service's
+// "auth.username" property, read directly since the authenticator knows its service only
+// once the connection authenticates.
 std::string UserNameOf(vmime::net::service& service)
 {
-    try {
-        return service.getAuthenticator()->getUsername();
-    } catch (const vmime::exception&) {
-        return "";  // no user name configured: the library sends no USER either
-    }
+    const vmime::net::serviceInfos& infos = service.getInfos();
+    return infos.getPropertyValue<vmime::string>(service.getSession(),
+                                                 vmime::net::serviceInfos::property::AUTH_USERNAME);
 }
 
 } // namespace
