@@ -20,8 +20,15 @@ using vmime::wrapper::cEmailParser;
 using vmime::wrapper::cImap;
 using vmime::wrapper::cSmtp;
 
-const std::string kPicture("\x89PNG\r\n\x1a\n\0\x01\x02picture", 19);
-const std::string kReport("%PDF-1.4\n\xe2\xe3\xcf\xd3\n\0\xff report", 26);
+// The bytes of a literal, zero bytes included.
+template <size_t N>
+std::string Bytes(const char (&literal)[N])
+{
+    return std::string(literal, N - 1);
+}
+
+const std::string kPicture = Bytes("\x89PNG\r\n\x1a\n\0\x01\x02picture");
+const std::string kReport = Bytes("%PDF-1.4\n\xe2\xe3\xcf\xd3\n\0\xff report");
 
 // The messages that reached the user's INBOX, read back over IMAP, in arrival order.
 std::vector<std::unique_ptr<cEmailParser>> ReadBack(cImap& imap)
