@@ -5,27 +5,13 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
-#include <mutex>
+#include <stdexcept>
 #include <thread>
 
 #include "tests/support/test_environment.h"
 #include "wrapper/text_conversion.h"
-#include "wrapper/trace.h"
 
 namespace vandrel::test {
-
-namespace {
-
-std::mutex g_traceMutex;
-std::vector<std::string> g_traceLines;
-
-void RecordLine(const char* line)
-{
-    std::lock_guard<std::mutex> lock(g_traceMutex);
-    g_traceLines.emplace_back(line);
-}
-
-}  // namespace
 
 std::wstring Wide(const std::string& utf8)
 {
@@ -40,33 +26,6 @@ int WaitForMessageCount(const std::string& user, int count)
         seen = MailboxMessageCount(user);
     }
     return seen;
-}
-
-TraceRecorder::TraceRecorder()
-{
-    std::lock_guard<std::mutex> lock(g_traceMutex);
-    g_traceLines.clear();
-    vmime::wrapper::SetTraceCallback(RecordLine, 3);
-}
-
-TraceRecorder::~TraceRecorder()
-{
-    vmime::wrapper::SetTraceCallback(nullptr, 0);
-}
-
-std::vector<std::string> TraceRecorder::Lines() const
-{
-    std::lock_guard<std::mutex> lock(g_traceMutex);
-    return g_traceLines;
-}
-
-size_t TraceRecorder::CountStartingWith(const std::string& prefix) const
-{
-    size_t count = 0;
-    for (const std::string& line : Lines()) {
-        count += line.compare(0, prefix.size(), prefix) == 0 ? 1 : 0;
-    }
-    return count;
 }
 
 ScratchFiles::ScratchFiles()

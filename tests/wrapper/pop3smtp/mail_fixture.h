@@ -1,11 +1,7 @@
 #ifndef VANDREL_TESTS_WRAPPER_POP3SMTP_MAIL_FIXTURE_H
 #define VANDREL_TESTS_WRAPPER_POP3SMTP_MAIL_FIXTURE_H
 
-#include <memory>
 #include <string>
-#include <vector>
-
-#include "wrapper/email_parser.h"
 
 namespace vandrel::test {
 
@@ -22,20 +18,6 @@ std::wstring Wide(const std::string& utf8);
 
 // Waits (up to 30 s) until the user's INBOX holds `count` messages; returns the last count seen.
 int WaitForMessageCount(const std::string& user, int count);
-
-// The trace lines written while an object of this class lives.
-class TraceRecorder
-{
-public:
-    TraceRecorder();
-    ~TraceRecorder();
-    TraceRecorder(const TraceRecorder&) = delete;
-    TraceRecorder& operator=(const TraceRecorder&) = delete;
-
-    std::vector<std::string> Lines() const;
-    // How many lines begin with `prefix`.
-    size_t CountStartingWith(const std::string& prefix) const;
-};
 
 // Files written into a new directory, removed with it.
 class ScratchFiles

@@ -6,6 +6,7 @@
 #include <vmime/exception.hpp>
 
 #include "tests/support/test_environment.h"
+#include "tests/wrapper/core/trace_capture.h"
 #include "tests/wrapper/pop3smtp/mail_fixture.h"
 #include "wrapper/pop3.h"
 
@@ -131,14 +132,14 @@ TEST_F(Pop3Test, CredentialsChangedWhileConnectedApplyAfterClose)
 
 TEST_F(Pop3Test, ConnectsOncePerSession)
 {
-    TraceRecorder trace;
+    TraceCapture trace;
     std::unique_ptr<cPop3> pop3 = Open(995, 1);
     pop3->GetMessageCount();
     std::unique_ptr<cEmailParser>(pop3->FetchMessage(0));
-    EXPECT_EQ(trace.CountStartingWith("POP3 Using vmime 0.9.2"), 1u);
+    EXPECT_EQ(trace.LinesStartingWith("POP3 Using vmime 0.9.2").size(), 1u);
     pop3->Close();
     pop3->GetMessageCount();
-    EXPECT_EQ(trace.CountStartingWith("POP3 Using vmime 0.9.2"), 2u);
+    EXPECT_EQ(trace.LinesStartingWith("POP3 Using vmime 0.9.2").size(), 2u);
 }
 
 TEST_F(Pop3Test, ChecksServerCertificate)

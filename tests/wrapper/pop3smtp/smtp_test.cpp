@@ -6,6 +6,7 @@
 #include <vmime/exception.hpp>
 
 #include "tests/support/test_environment.h"
+#include "tests/wrapper/core/trace_capture.h"
 #include "tests/wrapper/pop3smtp/mail_fixture.h"
 #include "wrapper/email_builder.h"
 #include "wrapper/imap.h"
@@ -173,7 +174,7 @@ TEST_F(SmtpTest, BlindCopyReachesRecipientWithoutBccField)
 
 TEST_F(SmtpTest, FailedSendDeliversNothing)
 {
-    TraceRecorder trace;
+    TraceCapture trace;
     cSmtp wrongPassword(kServer, 0, 3, false, kRootBundle);
     wrongPassword.SetCredentials(L"user6", L"wrong");
     EXPECT_THROW(wrongPassword.Send(*FullMessage(L"wrong password")),
@@ -182,9 +183,9 @@ TEST_F(SmtpTest, FailedSendDeliversNothing)
     // A builder that cannot build fails once the connection is open.
     cEmailBuilder noRecipient(L"user6@localhost", L"nobody", vmime::wrapper::IDR_MIME_TYPES);
     cSmtp smtp(kServer, 25, 0, false, kRootBundle);
-    const size_t greetingsBefore = trace.CountStartingWith("SMTP read < \"220");
+    const size_t greetingsBefore = trace.LinesStartingWith("SMTP read < \"220").size();
     EXPECT_THROW(smtp.Send(noRecipient), vmime::exceptions::no_recipient);
-    EXPECT_EQ(trace.CountStartingWith("SMTP read < \"220"), greetingsBefore + 1);
+    EXPECT_EQ(trace.LinesStartingWith("SMTP read < \"220").size(), greetingsBefore + 1);
 
     SendMarker();
     ASSERT_EQ(WaitForMessageCount(kUser7, 1), 1);
@@ -195,15 +196,15 @@ TEST_F(SmtpTest, FailedSendDeliversNothing)
 
 TEST_F(SmtpTest, EverySendIsItsOwnSession)
 {
-    TraceRecorder trace;
+    TraceCapture trace;
     cSmtp smtp(kServer, 25, 0, false, kRootBundle);
     cEmailBuilder builder(L"user6@localhost", L"twice", vmime::wrapper::IDR_MIME_TYPES);
     builder.AddTo(L"user7@localhost");
     smtp.Send(builder);
     smtp.Send(builder);
-    EXPECT_EQ(trace.CountStartingWith("SMTP Using vmime 0.9.2"), 2u);
-    EXPECT_EQ(trace.CountStartingWith("SMTP Message transfer starting."), 2u);
-    EXPECT_EQ(trace.CountStartingWith("SMTP Message transfer finished. ("), 2u);
+    EXPECT_EQ(trace.LinesStartingWith("SMTP Using vmime 0.9.2").size(), 2u);
+    EXPECT_EQ(trace.LinesStartingWith("SMTP Message transfer starting.").size(), 2u);
+    EXPECT_EQ(trace.LinesStartingWith("SMTP Message transfer finished. (").size(), 2u);
     EXPECT_EQ(WaitForMessageCount(kUser7, 2), 2);
 }
 
