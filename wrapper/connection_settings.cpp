@@ -2,6 +2,7 @@
 
 #include <vmime/config.hpp>
 
+#include "wrapper/connection_services.h"
 #include "wrapper/text_conversion.h"
 #include "wrapper/trace.h"
 
@@ -82,7 +83,7 @@ vmime::shared_ptr<vmime::net::transport> ConnectionSettings::NewTransport(
 void ConnectionSettings::PrepareService(vmime::net::service& service,
                                         const MailProtocol& protocol) const
 {
-    // TODO install verifier, time-outs, tracer and sockets
+    InstallConnectionServices(service, m_allowUntrusted, m_rootCaResourceId);
     if (HasCredentials()) {
         SetFlag(service, "options.need-authentication");
     }

@@ -68,8 +68,9 @@ public:
     vmime::shared_ptr<vmime::net::transport> NewTransport(
         const MailProtocol& protocol, vmime::shared_ptr<vmime::net::session>& session);
 
-    // Installs a new certificate verifier and time-out factory (with the wrapper's tracer and
-    // sockets) on an unconnected service and sets, under the service's property prefix,
+    // Installs the wrapper's connection services (InstallConnectionServices: a new certificate
+    // verifier, time-out factory, tracer and sockets) on an unconnected service and sets, under
+    // the service's property prefix,
     // "options.need-authentication" (user or password non-empty), "connection.tls" (modes 2, 3),
     // "connection.tls.required" (mode 3) and "options.sasl.fallback" (when the protocol wants it).
     void PrepareService(vmime::net::service& service, const MailProtocol& protocol) const;

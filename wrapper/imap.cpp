@@ -6,6 +6,7 @@
 #include <vmime/net/fetchAttributes.hpp>
 #include <vmime/net/folderAttributes.hpp>
 
+#include "wrapper/connection_services.h"
 #include "wrapper/text_conversion.h"
 
 namespace vmime {
@@ -82,7 +83,7 @@ void cImap::Connect()
     }
     const auto store = m_settings.NewStore(kImapProtocol, m_session);
     TraceUsingVmime(kImapProtocol);
-    store->connect();
+    ConnectService(*store);
     m_store = store;
 }
 

@@ -234,6 +234,7 @@ class MessageDownload : public ::testing::Test
 protected:
     void SetUp() override
     {
+        WaitUntilLoggedOut("user5");
         FillMailbox("user5", {SimpleMessage("unread", "first body")});
         vandrel::test::ClearRawlog("user5");
         m_imap = NewImap("user5");
@@ -261,11 +262,18 @@ TEST_F(MessageDownload, HappensOnceAndMarksTheMessageSeen)
 
 TEST_F(MessageDownload, ThatWasCancelledIsMadeAgainByTheNextCall)
 {
+    // Over a plain connection the cancelled request never leaves, so the connection stays
+    // usable (over TLS the request still goes out and its answer is left unread).
+    m_message.reset();
+    m_imap = NewImap("user5", kPlainConnection);
+    m_message = Fetch(*m_imap, 0);
+    ASSERT_TRUE(m_message);
     AbortOperations();
     EXPECT_THROW(m_message->GetPlainText(), vmime::exceptions::operation_cancelled);
     SetAbortFlag(false);
     EXPECT_EQ(m_message->GetPlainText(), L"first body\r\n");
     EXPECT_EQ(m_message->GetHtmlText(), L"");
+    EXPECT_EQ(CountClientLines("user5", "BODY[]"), 1);
 }
 
 TEST_F(MessageDownload, FailsWhenTheConnectionDropsAndLeavesTheHeaderReadable)

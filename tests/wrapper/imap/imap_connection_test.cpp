@@ -24,6 +24,7 @@ class ImapConnection : public ::testing::Test
 protected:
     void SetUp() override
     {
+        WaitUntilLoggedOut(kUser);
         FillMailbox(kUser, {SimpleMessage("first"), SimpleMessage("second")});
         vandrel::test::ClearRawlog(kUser);
     }
@@ -184,11 +185,16 @@ TEST_F(ImapConnection, FolderNamesSplitAtSlashesAndTheOldFolderClosesAfterTheNew
 {
     vandrel::test::RunCommand({"doveadm", "-c", vandrel::test::Env().DovecotConfig(), "mailbox",
                                "create", "-u", kUser, "Archive/2015"});
-    const auto imap = NewImap(kUser);
+    auto imap = NewImap(kUser);
     imap->OpenFolder(L"INBOX");
+    Fetch(*imap, 0)->Delete();
     imap->OpenFolder(L"/Archive//2015/");
     EXPECT_EQ(imap->GetOpenFolderName(), L"/Archive//2015/");
     EXPECT_EQ(imap->GetMessageCount(), 0);
+    imap.reset();
+    WaitUntilLoggedOut(kUser);
+    // Leaving INBOX expunged it.
+    EXPECT_EQ(vandrel::test::MailboxMessageCount(kUser), 1);
     EXPECT_EQ(CountClientLines(kUser, "CLOSE"), 1);
 }
 
@@ -224,15 +230,18 @@ TEST_F(ImapConnection, DeletedMessagesGoAtCloseButNotWhenTheObjectIsOnlyDestroye
         FillMailbox(kUser, {SimpleMessage("first"), SimpleMessage("second")});
         vandrel::test::ClearRawlog(kUser);
         auto imap = NewImap(kUser);
-        const auto message = Fetch(*imap, 0);
+        auto message = Fetch(*imap, 0);
         ASSERT_TRUE(message);
         message->Delete();
         EXPECT_EQ(CountClientLines(kUser, "UID STORE " + WideToUtf8(message->GetUid())), 1);
+        message.reset();
         if (closeFirst) {
             imap->Close();
         }
         imap.reset();
+        WaitUntilLoggedOut(kUser);
         EXPECT_EQ(vandrel::test::MailboxMessageCount(kUser), closeFirst ? 1 : 2);
+        EXPECT_EQ(CountClientLines(kUser, "CLOSE"), closeFirst ? 1 : 0);
         if (!closeFirst) {
             EXPECT_EQ(vandrel::test::MailboxFlags(kUser).front(), "\\Deleted");
         }

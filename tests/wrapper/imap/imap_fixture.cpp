@@ -6,6 +6,8 @@
 #include <mutex>
 #include <thread>
 
+#include <gtest/gtest.h>
+
 #include "tests/support/run_command.h"
 #include "tests/support/test_environment.h"
 #include "wrapper/trace.h"
@@ -69,6 +71,19 @@ void KickUser(const std::string& user)
 {
     vandrel::test::RunCommandOrDie(
         {"doveadm", "-c", vandrel::test::Env().DovecotConfig(), "kick", user});
+}
+
+void WaitUntilLoggedOut(const std::string& user)
+{
+    for (int attempt = 0; attempt < 500; ++attempt) {
+        const std::string sessions = vandrel::test::RunCommandOrDie(
+            {"doveadm", "-c", vandrel::test::Env().DovecotConfig(), "who", user});
+        if (sessions.find("\n" + user + " ") == std::string::npos) {
+            return;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    ADD_FAILURE() << "sessions of " << user << " still open after 10 s";
 }
 
 std::vector<std::string> LoginLines(const std::string& user)

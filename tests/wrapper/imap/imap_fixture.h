@@ -33,6 +33,10 @@ int CountClientLines(const std::string& user, const std::string& text);
 // Ends every IMAP connection of the user on the server side.
 void KickUser(const std::string& user);
 
+// Waits until the server has no session of the user left, so that everything its clients sent
+// has been carried out (the library does not wait for the answers to CLOSE and LOGOUT).
+void WaitUntilLoggedOut(const std::string& user);
+
 // Dovecot's log lines of the user's logins so far, oldest first.
 std::vector<std::string> LoginLines(const std::string& user);
 
