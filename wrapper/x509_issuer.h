@@ -11,7 +11,7 @@ namespace wrapper {
 // The TLS library's own handle of a certificate that vmime holds; owned by the certificate.
 gnutls_x509_crt_t GnuTlsHandle(vmime::security::cert::X509Certificate& certificate);
 
-// The issuer's distinguished name as one line of text (RFC 4514, "CN=Test CA,O=test").
+// The issuer's distinguished name as one line of text, as the TLS library writes it ("O=test,CN=Test CA").
 std::string IssuerName(gnutls_x509_crt_t certificate);
 
 } // namespace wrapper

@@ -62,9 +62,9 @@ TEST(CertVerifierTest, TracesTheChainThenLoadsTheBundleOnce)
     const std::string rootsLoaded =
         "CERT " + std::to_string(RecordsOfTheBuiltInBundle()) + " Root Certificates (Certificate Authorities) loaded.";
     const std::vector<std::string> chainLines = {
-        "CERT Server X.509 certificate at chain pos 1: CN=Test Intermediate,O=test",
-        "CERT Server X.509 certificate at chain pos 2: CN=Test CA,O=test",
-        "CERT Server X.509 certificate at chain pos 3: CN=Test CA,O=test",
+        "CERT Server X.509 certificate at chain pos 1: O=test,CN=Test Intermediate",
+        "CERT Server X.509 certificate at chain pos 2: O=test,CN=Test CA",
+        "CERT Server X.509 certificate at chain pos 3: O=test,CN=Test CA",
     };
     const std::string refused =
         "ERROR: The server's certificate cannot be trusted.\nCannot verify certificate against trusted certificates.";

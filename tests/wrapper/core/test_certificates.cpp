@@ -110,7 +110,7 @@ vmime::shared_ptr<vmime::security::cert::certificateChain> ChainOf(
 
 namespace {
 
-const char* const kTestCaName = "O=test,CN=Test CA";
+const char* const kTestCaName = "CN=Test CA,O=test";
 
 CertificateSpec Authority(const char* subject)
 {
@@ -124,7 +124,7 @@ CertificateSpec Server(std::vector<std::string> dnsNames, std::vector<std::strin
                        int until = 365)
 {
     CertificateSpec spec;
-    spec.subject = "O=test,CN=server";
+    spec.subject = "CN=server,O=test";
     spec.dnsNames = std::move(dnsNames);
     spec.ipv4Addresses = std::move(addresses);
     spec.validFromDays = from;
@@ -140,11 +140,11 @@ MemoryPki::MemoryPki()
       expired(TestCertificate::IssuedBy(ca, Server({}, {"127.0.0.2"}, -30, -1))),
       notYetValid(TestCertificate::IssuedBy(ca, Server({}, {"127.0.0.1"}, 7, 30))),
       wrongHost(TestCertificate::IssuedBy(ca, Server({"elsewhere.invalid"}, {}))),
-      otherCa(TestCertificate::SelfSigned(Authority("O=other,CN=Unrelated CA"))),
+      otherCa(TestCertificate::SelfSigned(Authority("CN=Unrelated CA,O=other"))),
       untrusted(TestCertificate::IssuedBy(otherCa, Server({}, {"127.0.0.3"}))),
       forger(TestCertificate::SelfSigned(Authority(kTestCaName))),
       forged(TestCertificate::IssuedBy(forger, Server({}, {"127.0.0.5"}))),
-      intermediate(TestCertificate::IssuedBy(ca, Authority("O=test,CN=Test Intermediate"))),
+      intermediate(TestCertificate::IssuedBy(ca, Authority("CN=Test Intermediate,O=test"))),
       viaIntermediate(TestCertificate::IssuedBy(intermediate, Server({}, {"127.0.0.1"})))
 {
 }

@@ -12,7 +12,7 @@ namespace vandrel::test {
 
 // What a test certificate says about itself.
 struct CertificateSpec {
-    std::string subject;                    // most significant part first: "O=test,CN=Test CA"
+    std::string subject;                    // e.g. "CN=Test CA,O=test"
     bool authority = false;                 // may sign other certificates
     std::vector<std::string> dnsNames;
     std::vector<std::string> ipv4Addresses; // dotted form

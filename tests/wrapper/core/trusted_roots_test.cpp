@@ -46,8 +46,8 @@ TEST(TrustedRootsTest, NamesTheRootTheChainLeadsTo)
 {
     const MemoryPki& pki = Pki();
     const TrustedRoots roots({pki.otherCa.Certificate(), pki.ca.Certificate()});
-    EXPECT_EQ(roots.Verify(*ChainOf({&pki.server, &pki.ca}), "127.0.0.1"), "CN=Test CA,O=test");
-    EXPECT_EQ(roots.Verify(*ChainOf({&pki.untrusted}), "127.0.0.3"), "CN=Unrelated CA,O=other");
+    EXPECT_EQ(roots.Verify(*ChainOf({&pki.server, &pki.ca}), "127.0.0.1"), "O=test,CN=Test CA");
+    EXPECT_EQ(roots.Verify(*ChainOf({&pki.untrusted}), "127.0.0.3"), "O=other,CN=Unrelated CA");
 }
 
 TEST(TrustedRootsTest, NoRootsTrustNothing)
