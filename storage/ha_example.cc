@@ -1,5 +1,20 @@
 #include "ha_example.h"
 
+#include "condition_walk.h"
+#include "engine_settings.h"
+#include "row_fields.h"
+#include "storage/fetch/scan_plan.h"
+#include "storage/search/engine_error.h"
+
+#include <exception>
+
+namespace {
+
+// The handler's own error code for a failed scan; its text is the kept scan_error.
+constexpr int kMailboxError = HA_ERR_LAST + 1;
+
+} // namespace
+
 ha_example::ha_example(handlerton* hton, TABLE_SHARE* table_definition)
     : handler(hton, table_definition)
 {
@@ -92,19 +107,49 @@ int ha_example::open(const char*, int, uint)
 
 int ha_example::close() { return 0; }
 
+bool ha_example::is_mailbox_table() const
+{
+    return my_strcasecmp(system_charset_info, table_share->table_name.str, "Email") == 0;
+}
+
+int ha_example::fail_scan(const std::string& message)
+{
+    rows.clear();
+    scan_error = message;
+    return kMailboxError;
+}
+
 int ha_example::rnd_init(bool)
 {
+    if (!is_mailbox_table())
+        return 0;
     current_row = 0;
     rows.clear();
-    return 0;
+    if (table_share->fields < kMailboxColumns)
+        return fail_scan("The mailbox table " + std::string(table_share->table_name.str) +
+                         " needs seven columns: UID, from, to, cc, subject, body, messagedate");
+    try
+    {
+        THD* thd = ha_thd();
+        CriteriaList criteria = criteria_of_condition(thd, table, thd->lex->first_select_lex()->where);
+        MailboxAccess access;
+        access.host = mail_server_name();
+        rows = fetch_rows(criteria, access);
+        return 0;
+    }
+    catch (const std::exception& failure)
+    {
+        return fail_scan(failure.what());
+    }
 }
 
 int ha_example::rnd_next(uchar*)
 {
     if (current_row >= rows.size())
         return HA_ERR_END_OF_FILE;
+    store_row(table, rows[current_row]);
     ++current_row;
-    return HA_ERR_END_OF_FILE;
+    return 0;
 }
 
 int ha_example::rnd_end()
@@ -121,3 +166,14 @@ int ha_example::external_lock(THD*, int) { return 0; }
 int ha_example::delete_all_rows() { return HA_ERR_WRONG_COMMAND; }
 int ha_example::truncate() { return HA_ERR_WRONG_COMMAND; }
 int ha_example::create(const char*, TABLE*, HA_CREATE_INFO*) { return 0; }
+
+void ha_example::print_error(int error, myf flags)
+{
+    if (error != kMailboxError)
+    {
+        handler::print_error(error, flags);
+        return;
+    }
+    // A mail server is the engine's foreign data source; the full text says what failed.
+    my_printf_error(ER_CONNECT_TO_FOREIGN_DATA_SOURCE, "%s", flags, scan_error.c_str());
+}

@@ -3,8 +3,8 @@
 
 #include "server_headers.h"
 
-#include "email_row.h"
 #include "example_share.h"
+#include "storage/fetch/email_row.h"
 
 #include <string>
 #include <vector>
@@ -58,14 +58,20 @@ public:
     int delete_all_rows() override;
     int truncate() override;
     int create(const char* name, TABLE* form, HA_CREATE_INFO* create_info) override;
+    void print_error(int error, myf flags) override;
 
 private:
+    // The scan's error, kept until the server reports it through print_error.
+    int fail_scan(const std::string& message);
+
     Example_share* find_or_create_share();
+    bool is_mailbox_table() const;
 
     std::vector<EmailRow> rows;
     uint32 current_row = 0;
     THR_LOCK_DATA lock;
     Example_share* share = nullptr;
+    std::string scan_error;
 };
 
 #endif

@@ -3,6 +3,7 @@
 #include "local_time.h"
 
 #include <cctype>
+#include <vector>
 
 namespace {
 
@@ -24,6 +25,25 @@ void append_key(std::string& command, const char* key, const std::string& argume
         command += static_cast<char>(std::toupper(static_cast<unsigned char>(*c)));
     command += ' ';
     command += argument;
+}
+
+// The To and Cc columns hold their addresses joined by ","; the header holds them with names
+// and blanks between, so each address is searched on its own.
+std::vector<std::string_view> search_terms(const TextField& field, std::string_view text)
+{
+    const std::string_view column = field.column;
+    if (column != "to" && column != "cc")
+        return text.empty() ? std::vector<std::string_view>{} : std::vector<std::string_view>{text};
+    std::vector<std::string_view> terms;
+    while (!text.empty())
+    {
+        size_t comma = text.find(',');
+        std::string_view term = text.substr(0, comma);
+        if (!term.empty())
+            terms.push_back(term);
+        text.remove_prefix(comma == std::string_view::npos ? text.size() : comma + 1);
+    }
+    return terms;
 }
 
 } // namespace
@@ -54,9 +74,9 @@ std::optional<std::string> search_command_text(const SearchCriteria& record)
     std::string command = "SEARCH";
     for (const auto& field : kTextFields)
     {
-        const std::string& text = record.*field.member;
-        if (!text.empty() && fits_quoted_string(text))
-            append_key(command, field.column, quoted_string(text));
+        for (std::string_view term : search_terms(field, record.*field.member))
+            if (fits_quoted_string(term))
+                append_key(command, field.column, quoted_string(term));
     }
     if (auto since = shifted_date(record.since, -kOneDay))
         append_key(command, "SENTSINCE", *since);

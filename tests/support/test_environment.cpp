@@ -96,6 +96,12 @@ std::vector<std::string> MailboxFlags(const std::string& user)
     return flags;
 }
 
+void AddFlag(const std::string& user, int position, const std::string& flag)
+{
+    RunCommandOrDie(Doveadm(user, {"flags", "add"},
+                            {flag, "mailbox", "INBOX", std::to_string(position + 1)}));
+}
+
 void ClearRawlog(const std::string& user)
 {
     for (const auto& entry : fs::directory_iterator(Env().Dir() + "/rawlog/" + user))

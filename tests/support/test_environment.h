@@ -40,6 +40,9 @@ int MailboxMessageCount(const std::string& user);
 // IMAP flags of every message of the user's INBOX, in position order (e.g. "\\Seen").
 std::vector<std::string> MailboxFlags(const std::string& user);
 
+// Adds an IMAP flag (e.g. "\\Deleted") to the message at zero-based `position` of the INBOX.
+void AddFlag(const std::string& user, int position, const std::string& flag);
+
 // Forgets the recorded IMAP sessions of the user.
 void ClearRawlog(const std::string& user);
 

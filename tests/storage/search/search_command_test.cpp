@@ -54,6 +54,9 @@ TEST(SearchCommandText, TextKeysInFieldOrderAsQuotedStrings)
         {"quote and backslash escaped", with_text(&SearchCriteria::subject, "say \"hi\" \\o/"),
          "SEARCH SUBJECT \"say \\\"hi\\\" \\\\o/\""},
         {"the position plays no part", record("#5 from=a"), "SEARCH FROM \"a\""},
+        {"joined addresses one by one", record("to=a@x,b@y cc=c@z,"),
+         "SEARCH TO \"a@x\" TO \"b@y\" CC \"c@z\""},
+        {"a comma in a sender stays", record("from=a,b"), "SEARCH FROM \"a,b\""},
     });
 }
 

@@ -1,0 +1,107 @@
+#include "storage/fetch/fetch_passes.h"
+
+#include "storage/fetch/mailbox_connection.h"
+#include "storage/search/engine_error.h"
+#include "storage/search/search_messages.h"
+#include "wrapper/text_conversion.h"
+
+#include <exception>
+#include <memory>
+#include <string>
+
+using vmime::wrapper::cEmailParser;
+using vmime::wrapper::cImap;
+using vmime::wrapper::WideToUtf8;
+
+namespace {
+
+std::string joined_addresses(const std::vector<std::wstring>& addresses)
+{
+    std::string joined;
+    for (const auto& address : addresses)
+    {
+        if (!joined.empty())
+            joined += ",";
+        joined += WideToUtf8(address);
+    }
+    return joined;
+}
+
+// Appends the row of the message at `position`, if the folder has one.
+void append_message(cImap& connection, int position, std::vector<EmailRow>& rows)
+{
+    std::unique_ptr<cEmailParser> message(connection.FetchMessage(position));
+    if (!message)
+        return;
+    EmailRow row;
+    fill_row_from_message(row, *message, position);
+    rows.push_back(std::move(row));
+}
+
+// Runs `fetch` on a fresh connection and closes it; a failure of the mail library on the way
+// becomes the statement's error.
+template <typename Fetch>
+void with_mailbox(const MailboxAccess& access, Fetch fetch)
+{
+    std::unique_ptr<cImap> connection = open_mailbox(access);
+    try
+    {
+        fetch(*connection);
+        connection->Close();
+    }
+    catch (const EngineError&)
+    {
+        throw;
+    }
+    catch (const std::exception& failure)
+    {
+        throw EngineError("Reading INBOX on the mail server " + access.host + " failed: " +
+                          failure.what());
+    }
+}
+
+} // namespace
+
+void fill_row_from_message(EmailRow& row, cEmailParser& message, int position)
+{
+    row.from = WideToUtf8(message.GetFrom());
+    std::vector<std::wstring> addresses;
+    message.GetTo(&addresses);
+    row.to = joined_addresses(addresses);
+    addresses.clear();
+    message.GetCc(&addresses);
+    row.cc = joined_addresses(addresses);
+    row.subject = WideToUtf8(message.GetSubject());
+    row.body = WideToUtf8(message.GetPlainText());
+    if (auto date = message.GetDate())
+        row.date = *date;
+    row.index = position;
+}
+
+void fetch_message_by_index(int position, std::vector<EmailRow>& rows, const MailboxAccess& access)
+{
+    with_mailbox(access, [&](cImap& connection) { append_message(connection, position, rows); });
+}
+
+void fetch_search_results(const CriteriaList& criteria, std::vector<EmailRow>& rows,
+                          const MailboxAccess& access)
+{
+    PositionSet positions;
+    if (search_messages(criteria, positions, access) == SearchOutcome::whole_folder)
+    {
+        fetch_all_messages(rows, access);
+        return;
+    }
+    with_mailbox(access, [&](cImap& connection) {
+        for (int32_t position : positions)
+            append_message(connection, position, rows);
+    });
+}
+
+void fetch_all_messages(std::vector<EmailRow>& rows, const MailboxAccess& access)
+{
+    with_mailbox(access, [&](cImap& connection) {
+        for (int position = connection.GetMessageCount() - 1; position >= 0; --position)
+            append_message(connection, position, rows);
+    });
+}

@@ -1,0 +1,30 @@
+#ifndef VANDREL_STORAGE_FETCH_FETCH_PASSES_H
+#define VANDREL_STORAGE_FETCH_FETCH_PASSES_H
+
+#include "storage/fetch/email_row.h"
+#include "storage/search/mailbox_access.h"
+#include "storage/search/search_criteria.h"
+#include "wrapper/email_parser.h"
+
+#include <vector>
+
+// The three ways a scan reads the mailbox. Each opens a connection of its own, appends one
+// row per fetched message and closes the connection (which expunges messages flagged for
+// deletion). Each throws EngineError when anything fails on the way; the rows it appended
+// are then incomplete and must not reach the client.
+
+// The message at `position`; no row when the folder has no such position.
+void fetch_message_by_index(int position, std::vector<EmailRow>& rows, const MailboxAccess& access);
+
+// The messages that one IMAP SEARCH per record selects, in ascending position; every message,
+// highest position first, when a record can restrict nothing.
+void fetch_search_results(const CriteriaList& criteria, std::vector<EmailRow>& rows,
+                          const MailboxAccess& access);
+
+// Every message of INBOX, highest position first.
+void fetch_all_messages(std::vector<EmailRow>& rows, const MailboxAccess& access);
+
+// The row of one fetched message (this downloads the whole message for its body).
+void fill_row_from_message(EmailRow& row, vmime::wrapper::cEmailParser& message, int position);
+
+#endif
