@@ -101,4 +101,25 @@ std::vector<SqlRow> RowsAt(const std::vector<FixtureMessage>& messages, const st
     return rows;
 }
 
+MariaDbServer* MailboxTableTest::server = nullptr;
+std::vector<FixtureMessage>* MailboxTableTest::messages = nullptr;
+
+void MailboxTableTest::SetUpTestSuite()
+{
+    Env();
+    messages = new std::vector<FixtureMessage>(MakeFixtureMailbox());
+    LoadMailbox(kFixtureUser, *messages);
+    server = new MariaDbServer();
+    server->Query(kCreateEmailTable);
+    server->WriteCredentials(kFixtureUser, PasswordOf(kFixtureUser));
+}
+
+void MailboxTableTest::TearDownTestSuite()
+{
+    delete server;
+    server = nullptr;
+    delete messages;
+    messages = nullptr;
+}
+
 } // namespace vandrel::test

@@ -3,6 +3,8 @@
 
 #include "tests/support/mariadb_server.h"
 
+#include <gtest/gtest.h>
+
 #include <string>
 #include <vector>
 
@@ -25,6 +27,21 @@ void LoadMailbox(const std::string& user, const std::vector<FixtureMessage>& mes
 
 // The expected rows of the given positions, in the given order.
 std::vector<SqlRow> RowsAt(const std::vector<FixtureMessage>& messages, const std::vector<int>& positions);
+
+// The Dovecot user whose INBOX holds the fixture mailbox.
+constexpr const char* kFixtureUser = "user9";
+
+// A suite's server with the Email table over the fixture mailbox of kFixtureUser, logged in
+// with that user's credentials.
+class MailboxTableTest : public ::testing::Test
+{
+protected:
+    static void SetUpTestSuite();
+    static void TearDownTestSuite();
+
+    static MariaDbServer* server;
+    static std::vector<FixtureMessage>* messages;
+};
 
 } // namespace vandrel::test
 

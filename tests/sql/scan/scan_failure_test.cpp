@@ -11,7 +11,6 @@
 namespace vandrel::test {
 namespace {
 
-constexpr const char* kUser = "user9";
 constexpr unsigned kForeignDataSourceError = 1429;  // ER_CONNECT_TO_FOREIGN_DATA_SOURCE
 
 // One statement of each pass: the whole folder, one message, a search.
@@ -22,7 +21,7 @@ const char* const kStatements[] = {
 };
 
 void ExpectFailure(MariaDbServer& server, const std::string& expected_text,
-                   const std::string& secret = PasswordOf(kUser))
+                   const std::string& secret = PasswordOf(kFixtureUser))
 {
     for (const char* sql : kStatements)
     {
@@ -37,41 +36,22 @@ void ExpectFailure(MariaDbServer& server, const std::string& expected_text,
     EXPECT_TRUE(server.Alive());
 }
 
-class ScanFailureTest : public ::testing::Test
+class ScanFailureTest : public MailboxTableTest
 {
 protected:
-    static void SetUpTestSuite()
-    {
-        Env();
-        messages = new std::vector<FixtureMessage>(MakeFixtureMailbox());
-        LoadMailbox(kUser, *messages);
-        server = new MariaDbServer();
-        server->Query(kCreateEmailTable);
-    }
-    static void TearDownTestSuite()
-    {
-        delete server;
-        delete messages;
-    }
-    void SetUp() override { server->WriteCredentials(kUser, PasswordOf(kUser)); }
+    void SetUp() override { server->WriteCredentials(kFixtureUser, PasswordOf(kFixtureUser)); }
 
     void ExpectWorking()
     {
         EXPECT_EQ(server->Query("SELECT * FROM d.Email WHERE UID = 1"), RowsAt(*messages, {1}));
     }
-
-    static MariaDbServer* server;
-    static std::vector<FixtureMessage>* messages;
 };
-
-MariaDbServer* ScanFailureTest::server = nullptr;
-std::vector<FixtureMessage>* ScanFailureTest::messages = nullptr;
 
 TEST_F(ScanFailureTest, WrongPasswordIsAnErrorWithoutThePassword)
 {
-    server->WriteCredentials(kUser, "Wr0ngSecret");
+    server->WriteCredentials(kFixtureUser, "Wr0ngSecret");
     ExpectFailure(*server, "127.0.0.1", "Wr0ngSecret");
-    server->WriteCredentials(kUser, PasswordOf(kUser));
+    server->WriteCredentials(kFixtureUser, PasswordOf(kFixtureUser));
     ExpectWorking();
 }
 
@@ -79,10 +59,10 @@ TEST_F(ScanFailureTest, MissingOrUnsafeCredentialsFileIsAnError)
 {
     server->RemoveCredentials();
     ExpectFailure(*server, "credentials.txt");
-    server->WriteCredentials(kUser, PasswordOf(kUser));
+    server->WriteCredentials(kFixtureUser, PasswordOf(kFixtureUser));
     chmod((server->DataDir() + "/credentials.txt").c_str(), 0640);
     ExpectFailure(*server, "chmod 600");
-    server->WriteCredentials(kUser, PasswordOf(kUser));
+    server->WriteCredentials(kFixtureUser, PasswordOf(kFixtureUser));
     ExpectWorking();
 }
 
@@ -133,7 +113,7 @@ TEST(ScanCertificates, ServerWhoseCertificateFailsTheCheckIsRefused)
         options.server_arguments = {std::string("--vandrel-mail-server=") + test.address};
         MariaDbServer server(options);
         server.Query(kCreateEmailTable);
-        server.WriteCredentials(kUser, PasswordOf(kUser));
+        server.WriteCredentials(kFixtureUser, PasswordOf(kFixtureUser));
         ExpectFailure(server, test.address);
     }
 }

@@ -11,7 +11,6 @@
 namespace vandrel::test {
 namespace {
 
-constexpr const char* kUser = "user9";
 constexpr unsigned kWrongCommandError = 1031;  // ER_ILLEGAL_HA, the server's text for 131
 
 std::vector<int> Descending(int first, int last)
@@ -22,35 +21,14 @@ std::vector<int> Descending(int first, int last)
     return positions;
 }
 
-class ScanTest : public ::testing::Test
+class ScanTest : public MailboxTableTest
 {
 protected:
-    static void SetUpTestSuite()
-    {
-        Env();
-        messages = new std::vector<FixtureMessage>(MakeFixtureMailbox());
-        LoadMailbox(kUser, *messages);
-        server = new MariaDbServer();
-        server->Query(kCreateEmailTable);
-        server->WriteCredentials(kUser, PasswordOf(kUser));
-    }
-    static void TearDownTestSuite()
-    {
-        delete server;
-        delete messages;
-    }
-
     static std::vector<SqlRow> Select(const std::string& where)
     {
         return server->Query("SELECT * FROM d.Email " + where);
     }
-
-    static MariaDbServer* server;
-    static std::vector<FixtureMessage>* messages;
 };
-
-MariaDbServer* ScanTest::server = nullptr;
-std::vector<FixtureMessage>* ScanTest::messages = nullptr;
 
 struct ConditionCase
 {
@@ -140,7 +118,7 @@ TEST_F(ScanTest, ChangesToMailboxRowsAreRefused)
         EXPECT_FALSE(result.ok) << sql;
         EXPECT_EQ(result.error_number, kWrongCommandError) << sql << ": " << result.error_text;
     }
-    EXPECT_EQ(MailboxMessageCount(kUser), 24);
+    EXPECT_EQ(MailboxMessageCount(kFixtureUser), 24);
 }
 
 TEST(ScanEffects, ReadMessagesAreSeenAndDeletedOnesExpungedAfterTheScan)
