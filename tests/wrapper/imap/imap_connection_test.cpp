@@ -9,6 +9,7 @@
 
 #include "tests/support/run_command.h"
 #include "tests/support/test_environment.h"
+#include "tests/wrapper/core/trace_capture.h"
 #include "tests/wrapper/imap/imap_fixture.h"
 #include "wrapper/text_conversion.h"
 
@@ -48,17 +49,16 @@ TEST_F(ImapConnection, SecurityModesOnTheDefaultPorts)
     };
     for (const ModeCase& c : cases) {
         SCOPED_TRACE("security mode " + std::to_string(c.securityMode));
-        TraceRecorder trace;
+        vandrel::test::TraceCapture trace;
         const std::size_t loginsBefore = LoginLines(kUser).size();
         const auto imap = NewImap(kUser, c.securityMode);
         Strings folders;
         ASSERT_NO_THROW(imap->ListFolders(folders));
         const std::string login = NextLoginLine(kUser, loginsBefore);
         EXPECT_EQ(login.find(", TLS,") != std::string::npos, c.tls) << login;
-        EXPECT_EQ(trace.Count("IMAP Using vmime 0.9.2"), 1);
-        for (const std::string& line : trace.Lines()) {
-            EXPECT_EQ(line.find(vandrel::test::PasswordOf(kUser)), std::string::npos) << line;
-        }
+        EXPECT_EQ(trace.LinesStartingWith("IMAP Using vmime"),
+                  std::vector<std::string>{"IMAP Using vmime 0.9.2"});
+        EXPECT_FALSE(trace.AnyLineContains(vandrel::test::PasswordOf(kUser)));
     }
 }
 

@@ -3,29 +3,14 @@
 #include <algorithm>
 #include <chrono>
 #include <fstream>
-#include <mutex>
 #include <thread>
 
 #include <gtest/gtest.h>
 
 #include "tests/support/run_command.h"
 #include "tests/support/test_environment.h"
-#include "wrapper/trace.h"
 
 namespace vmime::wrapper::test {
-
-namespace {
-
-std::mutex g_traceMutex;
-std::vector<std::string> g_traceLines;
-
-void RecordTrace(const char* line)
-{
-    std::lock_guard<std::mutex> lock(g_traceMutex);
-    g_traceLines.emplace_back(line);
-}
-
-}  // namespace
 
 std::wstring Wide(const std::string& ascii)
 {
@@ -110,30 +95,6 @@ std::string NextLoginLine(const std::string& user, std::size_t before)
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
     }
     return "";
-}
-
-TraceRecorder::TraceRecorder()
-{
-    std::lock_guard<std::mutex> lock(g_traceMutex);
-    g_traceLines.clear();
-    SetTraceCallback(RecordTrace, 3);
-}
-
-TraceRecorder::~TraceRecorder()
-{
-    SetTraceCallback(nullptr, 0);
-}
-
-std::vector<std::string> TraceRecorder::Lines() const
-{
-    std::lock_guard<std::mutex> lock(g_traceMutex);
-    return g_traceLines;
-}
-
-int TraceRecorder::Count(const std::string& line) const
-{
-    const auto lines = Lines();
-    return static_cast<int>(std::count(lines.begin(), lines.end(), line));
 }
 
 }  // namespace vmime::wrapper::test

@@ -43,17 +43,4 @@ std::vector<std::string> LoginLines(const std::string& user);
 // Waits until Dovecot has logged more than `before` logins of the user; returns the newest.
 std::string NextLoginLine(const std::string& user, std::size_t before);
 
-// Collects every trace line while it lives.
-class TraceRecorder
-{
-public:
-    TraceRecorder();
-    ~TraceRecorder();
-    TraceRecorder(const TraceRecorder&) = delete;
-    TraceRecorder& operator=(const TraceRecorder&) = delete;
-
-    std::vector<std::string> Lines() const;
-    int Count(const std::string& line) const;
-};
-
 }  // namespace vmime::wrapper::test
