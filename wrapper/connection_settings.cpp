@@ -16,12 +16,18 @@ void SetFlag(vmime::net::service& service, const char* key)
     service.setProperty(key, true);
 }
 
+// A null text from the caller counts as empty.
+std::string Utf8Argument(const wchar_t* text)
+{
+    return text ? WideToUtf8(text) : std::string();
+}
+
 }  // namespace
 
 ConnectionSettings::ConnectionSettings(const wchar_t* server, unsigned short port,
                                        int securityMode, bool allowUntrusted,
                                        unsigned short rootCaResourceId)
-    : m_server(WideToUtf8(server)),
+    : m_server(Utf8Argument(server)),
       m_port(port),
       m_securityMode(securityMode),
       m_rootCaResourceId(rootCaResourceId),
@@ -36,9 +42,9 @@ ConnectionSettings::~ConnectionSettings()
 
 void ConnectionSettings::SetCredentials(const wchar_t* user, const wchar_t* password)
 {
-    m_user = WideToUtf8(user);
+    m_user = Utf8Argument(user);
     WipeSecret(m_password);
-    m_password = WideToUtf8(password);
+    m_password = Utf8Argument(password);
 }
 
 void ConnectionSettings::ResolvePort(unsigned short defaultPort)

@@ -46,8 +46,8 @@ public:
     ConnectionSettings(const ConnectionSettings&) = delete;
     ConnectionSettings& operator=(const ConnectionSettings&) = delete;
 
-    // Replaces user name and password (stored as UTF-8; the old password is zeroed first).
-    // Only connection set-ups made afterwards use them.
+    // Replaces user name and password (stored as UTF-8; the old password is zeroed first; a
+    // null pointer counts as empty). Only connection set-ups made afterwards use them.
     void SetCredentials(const wchar_t* user, const wchar_t* password);
 
     // When the port is 0, replaces it by `defaultPort` for good; any other port stays.

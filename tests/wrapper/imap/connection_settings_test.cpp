@@ -121,6 +121,10 @@ TEST(ConnectionSettings, CredentialsAreReplacedAndTheSecretIsWipedInPlace)
     EXPECT_EQ(url.getPassword(), "p\xC3\xA4ss");
     EXPECT_EQ(url.getPath(), "");
 
+    settings.SetCredentials(nullptr, nullptr);
+    EXPECT_EQ(settings.BuildUrl(kImapProtocol).getUsername(), "");
+    EXPECT_FALSE(settings.HasCredentials());
+
     std::string secret = "p\xC3\xA4ss";
     WipeSecret(secret);
     EXPECT_EQ(secret, std::string(5, '\0'));
