@@ -35,4 +35,4 @@ apt-get install -y -qq --no-install-recommends \
     libvmime-dev libcurl4-openssl-dev libgsasl-dev libgnutls28-dev libicu-dev \
     dpkg-dev \
     dovecot-imapd dovecot-pop3d dovecot-lmtpd postfix openssl ca-certificates \
-    media-types util-linux procps python3 curl clang libclang-rt-14-dev >/dev/null
+    media-types util-linux iproute2 procps python3 curl clang libclang-rt-14-dev >/dev/null

@@ -1,18 +1,25 @@
 #!/usr/bin/env bash
-# run-tests.sh - the whole test suite on this machine: installs what it needs, starts the
-# test mail servers, builds, and runs every test. Run as root. Exits non-zero when a test fails.
+# run-tests.sh - the whole test suite on this machine: installs what it needs, then starts the
+# test mail servers, builds and runs every test inside a network namespace of its own, so the
+# test ports never meet servers of the machine (or a running sandbox). Run as root. Exits
+# non-zero when a test fails.
 set -euo pipefail
 
 here=$(cd "$(dirname "$0")" && pwd)
 root=$(dirname "$here")
-export VANDREL_TEST_DIR=${VANDREL_TEST_DIR:-/tmp/vandrel-test}
 
-"$here/install-deps.sh"
-# Servers that were already up (a sandbox) stay up; those started here stop at the end.
-if ! "$here/test-servers.sh" running "$VANDREL_TEST_DIR"; then
-    "$here/test-servers.sh" start "$VANDREL_TEST_DIR"
-    trap '"$here/test-servers.sh" stop "$VANDREL_TEST_DIR"' EXIT
+if [ "${1:-}" != --isolated ]; then
+    "$here/install-deps.sh"
+    exec unshare --net -- "$0" --isolated
 fi
+
+ip link set lo up
+VANDREL_TEST_DIR=$(mktemp -d /tmp/vandrel-tests-XXXXXX)
+export VANDREL_TEST_DIR
+# The servers run their mail and queue processes as their own users, who must reach the tree.
+chmod 755 "$VANDREL_TEST_DIR"
+trap '"$here/test-servers.sh" stop "$VANDREL_TEST_DIR"; rm -rf "$VANDREL_TEST_DIR"' EXIT
+"$here/test-servers.sh" start "$VANDREL_TEST_DIR"
 
 "$here/build.sh" "$root/build"
 ctest --test-dir "$root/build" --output-on-failure -j"$(nproc)"
