@@ -127,7 +127,12 @@ case "$action" in
         if [ -n "$pid" ] && ! process_gone "$pid"; then exit 0; fi
         write_users
         write_config
-        dovecot -c "$conf"
+        # Dovecot keeps the descriptors it starts with: a caller that waits for the end of its
+        # output (a test runner) must not hand it its own.
+        if ! dovecot -c "$conf" </dev/null >"$dir/dovecot/log/start.log" 2>&1; then
+            cat "$dir/dovecot/log/start.log" >&2
+            exit 1
+        fi
         for port in 143 993 110 995; do wait_for_port "$port"; done
         # Without the penalty socket the auth process skips the growing delay after a failed
         # login, which would otherwise slow every later test of a wrong password.

@@ -47,6 +47,18 @@ void ClearOutputs(std::wstring& text, std::wstring& mimeType, std::string& data)
     data.clear();
 }
 
+// vmime's parser knows text parts of a few types only: a message made of a single text part of
+// another type (text/calendar) makes it throw. Such a message is still readable: it simply has
+// no text and no attachments vmime can show, and its source stays whole.
+vmime::shared_ptr<vmime::messageParser> TextAndAttachmentsOf(vmime::shared_ptr<vmime::message> message)
+{
+    try {
+        return vmime::make_shared<vmime::messageParser>(message);
+    } catch (const vmime::exceptions::no_factory_available&) {
+        return vmime::make_shared<vmime::messageParser>(vmime::make_shared<vmime::message>());
+    }
+}
+
 }  // namespace
 
 void cEmailParser::ParseMessage()
@@ -63,9 +75,8 @@ void cEmailParser::ParseMessage()
 
     auto parsed = vmime::make_shared<vmime::message>();
     parsed->parse(m_source);
-    auto parser = vmime::make_shared<vmime::messageParser>(parsed);
     m_parsedMessage = parsed;
-    m_parser = parser;
+    m_parser = TextAndAttachmentsOf(parsed);
 }
 
 vmime::shared_ptr<const vmime::htmlTextPart> cEmailParser::GetHtmlPart() const

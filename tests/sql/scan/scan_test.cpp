@@ -138,5 +138,25 @@ TEST(ScanEffects, ReadMessagesAreSeenAndDeletedOnesExpungedAfterTheScan)
     EXPECT_EQ(MailboxFlags(user), (std::vector<std::string>{"\\Seen", "\\Seen"}));
 }
 
+TEST(ScanEffects, MessageOfATextTypeWithoutTextPartStillGivesItsRow)
+{
+    const std::string user = "user10";
+    ClearMailbox(user);
+    SaveMessage(user, "From: calendar@example.org\r\n"
+                      "To: user10@localhost\r\n"
+                      "Subject: Invitation\r\n"
+                      "Date: Fri, 06 Mar 2015 08:30:00 +0000\r\n"
+                      "MIME-Version: 1.0\r\n"
+                      "Content-Type: text/calendar; method=REQUEST; charset=utf-8\r\n"
+                      "\r\n"
+                      "BEGIN:VCALENDAR\r\nEND:VCALENDAR\r\n");
+    MariaDbServer server;
+    server.Query(kCreateEmailTable);
+    server.WriteCredentials(user, PasswordOf(user));
+    EXPECT_EQ(server.Query("SELECT * FROM d.Email"),
+              (std::vector<SqlRow>{{"0", "calendar@example.org", "user10@localhost", "", "Invitation", "",
+                                    "2015-03-06 08:30:00"}}));
+}
+
 } // namespace
 } // namespace vandrel::test
