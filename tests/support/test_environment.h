@@ -47,7 +47,8 @@ void AddFlag(const std::string& user, int position, const std::string& flag);
 void ClearRawlog(const std::string& user);
 
 // Every line that IMAP clients of the user sent since the last ClearRawlog, session by
-// session in the order the sessions began, without line ends.
+// session in the order the sessions began, without line ends, each as Dovecot records it
+// (its time stamp, a blank, then the line).
 std::vector<std::string> RawlogClientLines(const std::string& user);
 
 } // namespace vandrel::test
