@@ -10,6 +10,8 @@ root=$(dirname "$here")
 
 if [ "${1:-}" != --isolated ]; then
     "$here/install-deps.sh"
+    # Everything that downloads happens here: the namespace below has no network.
+    "$here/server-headers.sh" >/dev/null
     exec unshare --net -- "$0" --isolated
 fi
 
