@@ -54,6 +54,35 @@ std::wstring WideFromUtf16LeBytes(const std::string& bytes)
 
 // The library's converter reports an unknown charset only as a failure to set itself up;
 // callers get the charset's name instead.
+vmime::shared_ptr<vmime::charsetConverter> NewConverter(const vmime::charset& source,
+                                                        const vmime::charset& target)
+{
+    try {
+        return vmime::charsetConverter::create(source, target);
+    } catch (const vmime::exceptions::charset_conv_error&) {
+        throw vmime::exceptions::charset_conv_error("Unknown charset: " + source.getName());
+    }
+}
+
+// Setting a converter up costs more than converting a header field, and every field passes
+// between UTF-8 and UTF-16 twice; those two are made once per thread (a conversion starts by
+// resetting the converter, so nothing carries over from one text to the next).
+vmime::shared_ptr<vmime::charsetConverter> ConverterFor(const vmime::charset& source,
+                                                        const vmime::charset& target)
+{
+    const vmime::charset utf8(vmime::charsets::UTF_8);
+    const vmime::charset utf16(kUtf16Le);
+    if (source == utf16 && target == utf8) {
+        thread_local const auto toUtf8 = NewConverter(utf16, utf8);
+        return toUtf8;
+    }
+    if (source == utf8 && target == utf16) {
+        thread_local const auto fromUtf8 = NewConverter(utf8, utf16);
+        return fromUtf8;
+    }
+    return NewConverter(source, target);
+}
+
 std::string Convert(const std::string& input, const vmime::charset& source,
                     const vmime::charset& target)
 {
@@ -62,13 +91,7 @@ std::string Convert(const std::string& input, const vmime::charset& source,
         output = input;
         return output;
     }
-    vmime::shared_ptr<vmime::charsetConverter> converter;
-    try {
-        converter = vmime::charsetConverter::create(source, target);
-    } catch (const vmime::exceptions::charset_conv_error&) {
-        throw vmime::exceptions::charset_conv_error("Unknown charset: " + source.getName());
-    }
-    converter->convert(input, output);
+    ConverterFor(source, target)->convert(input, output);
     return output;
 }
 
