@@ -79,6 +79,9 @@ namespace inbox {
 }
 protocol imap {
   rawlog_dir = $dir/rawlog/%u
+  # Every scan holds two connections and a search one more; the tests run many clients of
+  # one user from one address at once.
+  mail_max_userip_connections = 200
 }
 service imap-login {
   inet_listener imap {
