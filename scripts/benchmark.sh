@@ -14,6 +14,7 @@ set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 root=$(dirname "$here")
 mode=${1:-loopback}
+export PYTHONDONTWRITEBYTECODE=1
 export VANDREL_TEST_DIR=${VANDREL_TEST_DIR:-/tmp/vandrel-test}
 work=${BENCH_DIR:-/tmp/vandrel-bench}
 build=$root/build-bench
