@@ -1,11 +1,9 @@
 // The whole-message side of a fetched message: the one download, then the text, HTML, raw source,
 // embedded objects and attachments read from the parsed message.
-#include <sstream>
 
 #include <vmime/attachment.hpp>
 #include <vmime/constants.hpp>
 #include <vmime/contentHandler.hpp>
-#include <vmime/utility/outputStreamAdapter.hpp>
 #include <vmime/utility/outputStreamStringAdapter.hpp>
 
 #include "wrapper/email_parser.h"
@@ -66,12 +64,12 @@ void cEmailParser::ParseMessage()
     if (m_parser) {
         return;
     }
-    std::ostringstream stream;
-    vmime::utility::outputStreamAdapter output(stream);
+    std::string source;
+    vmime::utility::outputStreamStringAdapter output(source);
     TraceProgress progress(kDownloadProgressIntervalMs, m_protocol.c_str());
     // The whole message from its first byte; not a peek, so the server marks it seen.
     m_message->extract(output, &progress, 0, static_cast<std::size_t>(-1), false);
-    m_source = stream.str();
+    m_source = std::move(source);
 
     auto parsed = vmime::make_shared<vmime::message>();
     parsed->parse(m_source);
