@@ -35,7 +35,9 @@ auto CancellableCall(Call call) -> decltype(call())
     }
 }
 
-// As CancellableCall for calls the TLS library makes: an abort yields `noData` instead.
+// As CancellableCall for calls the TLS library makes: an abort or a time-out yields `noData`
+// instead, since an exception thrown through GnuTLS reaches the caller as a plain
+// vmime::exception; the wait that follows throws it again with its class.
 template <typename Call>
 size_t TransferOrNothing(Call call)
 {
@@ -44,11 +46,23 @@ size_t TransferOrNothing(Call call)
         return noData;
     try {
         return call();
+    } catch (const vmime::exceptions::operation_timed_out&) {
+        return noData;
     } catch (const vmime::exception&) {
         if (IsAbortRequested())
             return noData;
         throw;
     }
+}
+
+// True when the peer has ended the connection and no byte of it is left to read. The TLS
+// library reports the end of a session as "no data yet", so without this check a read would
+// wait for the time-out on a connection that can never bring anything again.
+bool PeerHasClosed(vmime::net::socket& socket)
+{
+    const int descriptor = PosixSocketDescriptor(socket);
+    char byte;
+    return descriptor >= 0 && ::recv(descriptor, &byte, 1, MSG_PEEK | MSG_DONTWAIT) == 0;
 }
 
 vmime::shared_ptr<vmime::net::socket> NewPlatformSocket(
@@ -187,6 +201,8 @@ bool GuardedSocket::WaitInSlices(bool forRead, int msecs)
         const bool ready = CancellableCall([&] {
             return forRead ? m_platformSocket->waitForRead(slice) : m_platformSocket->waitForWrite(slice);
         });
+        if (ready && forRead && PeerHasClosed(*m_platformSocket))
+            throw vmime::exceptions::socket_exception("The server closed the connection.");
         if (ready)
             return true;
         remaining -= slice;

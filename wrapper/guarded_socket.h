@@ -11,7 +11,9 @@ namespace wrapper {
 // and tests the abort switch in every wait (in slices of 50 ms), send and receive, throwing
 // vmime::exceptions::operation_cancelled. Where the TLS library calls in (raw receive and
 // non-blocking send) an abort is reported as "no data yet" instead, since an exception thrown
-// through GnuTLS would lose its class; the wait that follows throws it.
+// through GnuTLS would lose its class; the wait that follows throws it. A time-out is passed on
+// the same way. Waiting for data on a connection that the peer has closed throws
+// vmime::exceptions::socket_exception instead of waiting for the time-out.
 class GuardedSocket : public vmime::net::socket
 {
 public:

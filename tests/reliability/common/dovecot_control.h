@@ -1,0 +1,36 @@
+#ifndef VANDREL_TESTS_RELIABILITY_COMMON_DOVECOT_CONTROL_H
+#define VANDREL_TESTS_RELIABILITY_COMMON_DOVECOT_CONTROL_H
+
+#include <chrono>
+#include <string>
+#include <vector>
+
+namespace vandrel::test {
+
+// Process ids of the Dovecot processes that serve the user's IMAP sessions right now.
+std::vector<int> ImapProcessesOf(const std::string& user);
+
+// Sends `signal` to every process of ImapProcessesOf(user); returns the processes signalled.
+std::vector<int> SignalImapProcesses(const std::string& user, int signal);
+
+// Sends `signal` to each of `processes` (already gone ones are skipped).
+void SignalProcesses(const std::vector<int>& processes, int signal);
+
+// Waits until a client of the user has sent a line containing `text` since the last
+// ClearRawlog; false when none has within `limit`.
+bool WaitForClientLine(const std::string& user, const std::string& text,
+                       std::chrono::seconds limit = std::chrono::seconds(30));
+
+// Waits until the user has no IMAP session left (at most 30 s); false if some remain.
+bool WaitUntilNoSession(const std::string& user);
+
+// Stops the whole Dovecot and starts it again with the same configuration.
+void RestartDovecot();
+
+// Stops or starts the whole Dovecot (scripts/dovecot.sh).
+void StopDovecot();
+void StartDovecot();
+
+} // namespace vandrel::test
+
+#endif
