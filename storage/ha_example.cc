@@ -58,14 +58,27 @@ int ha_example::index_next(uchar*) { return HA_ERR_WRONG_COMMAND; }
 int ha_example::index_prev(uchar*) { return HA_ERR_WRONG_COMMAND; }
 int ha_example::index_first(uchar*) { return HA_ERR_WRONG_COMMAND; }
 int ha_example::index_last(uchar*) { return HA_ERR_WRONG_COMMAND; }
-int ha_example::rnd_pos(uchar*, uchar*) { return HA_ERR_WRONG_COMMAND; }
 
 ha_rows ha_example::records_in_range(uint, const key_range*, const key_range*, page_range*)
 {
     return 10;
 }
 
-void ha_example::position(const uchar*) {}
+// A sort re-reads rows by position: the rows of the statement stay in memory, so the position
+// of a row is its index among them.
+void ha_example::position(const uchar*)
+{
+    my_store_ptr(ref, ref_length, current_row - 1);
+}
+
+int ha_example::rnd_pos(uchar*, uchar* pos)
+{
+    const my_off_t index = my_get_ptr(pos, ref_length);
+    if (index >= rows.size())
+        return HA_ERR_END_OF_FILE;
+    store_row(table, rows[index]);
+    return 0;
+}
 int ha_example::info(uint) { return 0; }
 int ha_example::extra(enum ha_extra_function) { return 0; }
 
@@ -119,11 +132,15 @@ int ha_example::fail_scan(const std::string& message)
     return kMailboxError;
 }
 
-int ha_example::rnd_init(bool)
+int ha_example::rnd_init(bool scan)
 {
     if (!is_mailbox_table())
         return 0;
     current_row = 0;
+    // Positioned reads after a sort read the rows of the scan that the sort made; going to
+    // the mail server again could bring other messages under the same positions.
+    if (!scan && !rows.empty())
+        return 0;
     rows.clear();
     if (table_share->fields < kMailboxColumns)
         return fail_scan("The mailbox table " + std::string(table_share->table_name.str) +
@@ -152,7 +169,14 @@ int ha_example::rnd_next(uchar*)
     return 0;
 }
 
+// The rows outlive the scan until the statement ends (reset), so that a sort can re-read them.
 int ha_example::rnd_end()
+{
+    current_row = 0;
+    return 0;
+}
+
+int ha_example::reset()
 {
     rows.clear();
     current_row = 0;

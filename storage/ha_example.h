@@ -13,8 +13,9 @@
 // mailbox, an insert is dropped, every other change is refused.
 //
 // The server drives a scan as: store_lock, external_lock, info, rnd_init, rnd_next ... until
-// HA_ERR_END_OF_FILE, rnd_end. All mail traffic happens inside rnd_init; rnd_next only copies
-// the gathered rows into the record.
+// HA_ERR_END_OF_FILE, rnd_end; a sort then re-reads rows with rnd_init(false), rnd_pos ...
+// rnd_end, and reset ends the statement. All mail traffic happens inside rnd_init(true);
+// rnd_next and rnd_pos only copy the gathered rows into the record.
 class ha_example final : public handler
 {
 public:
@@ -51,6 +52,7 @@ public:
     int close() override;
     int rnd_init(bool scan) override;
     int rnd_end() override;
+    int reset() override;
     int write_row(const uchar* buf) override;
     int update_row(const uchar* old_data, const uchar* new_data) override;
     int delete_row(const uchar* buf) override;

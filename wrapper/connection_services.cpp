@@ -1,5 +1,7 @@
 #include "wrapper/connection_services.h"
 
+#include <vmime/parsingContext.hpp>
+
 #include "wrapper/abort_switch.h"
 #include "wrapper/cert_verifier.h"
 #include "wrapper/guarded_socket_factory.h"
@@ -20,6 +22,14 @@ void InstallConnectionServices(vmime::net::service& service, bool allowUntrusted
     service.setTracerFactory(vmime::make_shared<TracerFactory>());
     service.setSocketFactory(
         vmime::make_shared<GuardedSocketFactory>(ChannelWord(protocol), IsTlsFromStart(serviceName)));
+    // Mail with unencoded UTF-8 in its header fields (RFC 6532) is common; read as the
+    // default us-ascii, every such character would come out as replacement characters.
+    // Set once: connections are set up on several threads at a time.
+    static const bool utf8Headers = [] {
+        vmime::parsingContext::getDefaultContext().setInternationalizedEmailSupport(true);
+        return true;
+    }();
+    (void)utf8Headers;
 }
 
 void ConnectService(vmime::net::service& service)

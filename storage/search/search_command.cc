@@ -50,6 +50,8 @@ std::vector<std::string_view> search_terms(const TextField& field, std::string_v
 
 bool fits_quoted_string(std::string_view text)
 {
+    if (text.size() > kLongestSearchText)
+        return false;
     for (unsigned char byte : text)
         if (byte == '\0' || byte == '\r' || byte == '\n' || byte > 127)
             return false;

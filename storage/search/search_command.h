@@ -3,11 +3,17 @@
 
 #include "search_criteria.h"
 
+#include <cstddef>
 #include <optional>
 #include <string>
 #include <string_view>
 
-// Whether `text` can be sent as an IMAP quoted string: 7-bit bytes other than NUL, CR and LF.
+// Servers need take no command line beyond 8,192 bytes (Dovecot and libcurl refuse one of
+// 64 KB); five texts of this length and two dates stay below that.
+constexpr size_t kLongestSearchText = 1024;
+
+// Whether `text` can be sent as an IMAP quoted string: at most kLongestSearchText bytes, all
+// 7-bit other than NUL, CR and LF. Any other text is left to the server's own filter.
 bool fits_quoted_string(std::string_view text);
 
 // `text` in double quotes, with a backslash before every backslash and double quote.

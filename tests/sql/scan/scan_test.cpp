@@ -72,6 +72,20 @@ TEST_F(ScanTest, EachConditionReturnsExactlyItsMessagesInThePassOrder)
         EXPECT_EQ(Select(test.where), RowsAt(*messages, test.positions)) << test.where;
 }
 
+TEST_F(ScanTest, SortedRowsComeFromOneReadOfTheMailbox)
+{
+    ClearRawlog(kFixtureUser);
+    auto rows = server->Query("SELECT * FROM d.Email WHERE subject = 'Weekly report' "
+                              "ORDER BY messagedate DESC");
+    EXPECT_EQ(rows, RowsAt(*messages, {15, 10, 5, 0}));
+    int searches = 0;
+    for (const auto& line : RawlogClientLines(kFixtureUser))
+        searches += line.find(" SEARCH ") != std::string::npos;
+    EXPECT_EQ(searches, 1);
+    EXPECT_EQ(server->Query("SELECT UID FROM d.Email ORDER BY body, UID DESC LIMIT 3"),
+              (std::vector<SqlRow>{{"22"}, {"21"}, {"0"}}));
+}
+
 TEST_F(ScanTest, TextOutsideLatin1AndTheTimeOfDayArriveWhole)
 {
     auto rows = server->Query("SELECT subject, body, HOUR(messagedate), MINUTE(messagedate), "

@@ -70,6 +70,9 @@ TEST(SearchCommandText, TextsThatCannotTravelLeaveOnlyTheirOwnKeyOut)
         {"NUL byte", with_text(&SearchCriteria::body, std::string("a\0b", 3), "from=w"),
          "SEARCH FROM \"w\""},
         {"then no key is left", with_text(&SearchCriteria::subject, "a\nb"), std::nullopt},
+        {"longer than a command line allows",
+         with_text(&SearchCriteria::subject, std::string(kLongestSearchText + 1, 'a'), "to=y"),
+         "SEARCH TO \"y\""},
     });
 }
 
