@@ -169,10 +169,11 @@ int ha_example::rnd_next(uchar*)
     return 0;
 }
 
-// The rows outlive the scan until the statement ends (reset), so that a sort can re-read them.
+// The rows outlive the scan until the statement ends (reset), so that a sort can re-read them
+// by position; nothing is left for rnd_next.
 int ha_example::rnd_end()
 {
-    current_row = 0;
+    current_row = static_cast<uint32>(rows.size());
     return 0;
 }
 
