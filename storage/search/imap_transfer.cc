@@ -44,6 +44,10 @@ void set_options(CURL* handle, const std::string& url, const std::string& comman
     curl_easy_setopt(handle, CURLOPT_WRITEFUNCTION, curl_write_to_buffer);
     curl_easy_setopt(handle, CURLOPT_WRITEDATA, &response);
     curl_easy_setopt(handle, CURLOPT_ERRORBUFFER, error_text);
+    // libcurl would wait 300 s for a connection to a silent server, holding the statement and
+    // its server thread that long.
+    curl_easy_setopt(handle, CURLOPT_CONNECTTIMEOUT, access.connect_limit_seconds);
+    curl_easy_setopt(handle, CURLOPT_SERVER_RESPONSE_TIMEOUT, access.answer_limit_seconds);
     if (!access.ca_file.empty())
         curl_easy_setopt(handle, CURLOPT_CAINFO, access.ca_file.c_str());
 }

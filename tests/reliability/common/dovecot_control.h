@@ -2,6 +2,7 @@
 #define VANDREL_TESTS_RELIABILITY_COMMON_DOVECOT_CONTROL_H
 
 #include <chrono>
+#include <csignal>
 #include <string>
 #include <vector>
 
@@ -15,6 +16,19 @@ std::vector<int> SignalImapProcesses(const std::string& user, int signal);
 
 // Sends `signal` to each of `processes` (already gone ones are skipped).
 void SignalProcesses(const std::vector<int>& processes, int signal);
+
+// Lets stopped processes run again (SIGCONT) when it goes, whatever the test's outcome.
+class ContinueWhenDone
+{
+public:
+    explicit ContinueWhenDone(std::vector<int> processes) : m_processes(std::move(processes)) {}
+    ~ContinueWhenDone() { SignalProcesses(m_processes, SIGCONT); }
+    ContinueWhenDone(const ContinueWhenDone&) = delete;
+    ContinueWhenDone& operator=(const ContinueWhenDone&) = delete;
+
+private:
+    std::vector<int> m_processes;
+};
 
 // Waits until a client of the user has sent a line containing `text` since the last
 // ClearRawlog; false when none has within `limit`.

@@ -1,11 +1,11 @@
 #ifndef VANDREL_TESTS_RELIABILITY_COMMON_FAULTY_PEER_H
 #define VANDREL_TESTS_RELIABILITY_COMMON_FAULTY_PEER_H
 
-#include <atomic>
+#include "tests/reliability/common/loopback_server.h"
+
 #include <functional>
 #include <mutex>
 #include <string>
-#include <thread>
 #include <vector>
 
 namespace vandrel::test {
@@ -27,28 +27,19 @@ public:
     // Port 0 picks a free port.
     explicit FaultyPeer(PeerScript script, const std::string& address = "127.0.0.1",
                         unsigned short port = 0);
-    ~FaultyPeer();
-    FaultyPeer(const FaultyPeer&) = delete;
-    FaultyPeer& operator=(const FaultyPeer&) = delete;
 
-    unsigned short Port() const { return m_port; }
-    int Connections() const { return m_connections; }
+    unsigned short Port() const { return m_server.Port(); }
+    int Connections() const { return m_server.Connections(); }
     // Every line the clients sent, in order of arrival.
     std::vector<std::string> ReceivedLines() const;
 
 private:
-    void AcceptLoop();
-    void Serve(int connection);
+    void Serve(int connection, const std::atomic<bool>& stopping);
 
     const PeerScript m_script;
-    int m_listening = -1;
-    unsigned short m_port = 0;
-    std::atomic<bool> m_stopping{false};
-    std::atomic<int> m_connections{0};
     mutable std::mutex m_lock;
     std::vector<std::string> m_lines;
-    std::vector<std::thread> m_servers;
-    std::thread m_acceptor;
+    LoopbackServer m_server;  // last: its threads use the members above
 };
 
 // A loopback port on which nothing listens (bound once and released, so no one else holds it).

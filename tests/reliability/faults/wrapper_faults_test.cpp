@@ -88,17 +88,6 @@ void ExpectWorkingMailbox()
     imap->Close();
 }
 
-// Lets processes stopped by a test run again whatever the test's outcome.
-class ContinueWhenDone
-{
-public:
-    explicit ContinueWhenDone(std::vector<int> processes) : m_processes(std::move(processes)) {}
-    ~ContinueWhenDone() { SignalProcesses(m_processes, SIGCONT); }
-
-private:
-    std::vector<int> m_processes;
-};
-
 class WrapperFaults : public ::testing::Test
 {
 protected:
