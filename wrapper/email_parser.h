@@ -69,7 +69,9 @@ public:
 
     // The body operations below download the whole message once per object (the server marks
     // it seen) and serve every later call from memory. A failed download leaves the object
-    // not downloaded, so the next call tries again.
+    // not downloaded, so the next call tries again. A message whose parts nest more than 32
+    // levels deep (or in a way the parser would read from undefined bytes) is refused with
+    // vmime::exception before it is parsed.
 
     // Text of the first text part that is plain or HTML; for HTML its plain alternative
     // ("" when it has none). Decoded from the charset of the part the text comes from.

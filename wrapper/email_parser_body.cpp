@@ -4,9 +4,11 @@
 #include <vmime/attachment.hpp>
 #include <vmime/constants.hpp>
 #include <vmime/contentHandler.hpp>
+#include <vmime/exception.hpp>
 #include <vmime/utility/outputStreamStringAdapter.hpp>
 
 #include "wrapper/email_parser.h"
+#include "wrapper/mime_nesting.h"
 #include "wrapper/plain_alternative.h"
 #include "wrapper/text_conversion.h"
 #include "wrapper/trace_progress.h"
@@ -19,12 +21,24 @@ namespace {
 // At most one progress line per second while a message downloads.
 const unsigned kDownloadProgressIntervalMs = 1000;
 
-// The contents decoded from their transfer encoding.
+// The parser recurses once per level of nested parts on the calling thread's stack, and a
+// database server's thread has about 300 KB of it: some 130 levels already overflow it. Real
+// mail nests a handful of levels.
+const std::size_t kDeepestNesting = 32;
+
+// The contents decoded from their transfer encoding. Contents in an encoding the library does
+// not know (a misspelt "8-bit", a private "x-" one) come as they stand, as RFC 2045 wants of such
+// contents, instead of making the message unreadable.
 std::string DecodedBytes(const vmime::contentHandler& contents)
 {
     std::string bytes;
     vmime::utility::outputStreamStringAdapter output(bytes);
-    contents.extract(output);
+    try {
+        contents.extract(output);
+    } catch (const vmime::exceptions::no_encoder_available&) {
+        bytes.clear();
+        contents.extractRaw(output);
+    }
     return bytes;
 }
 
@@ -69,6 +83,11 @@ void cEmailParser::ParseMessage()
     TraceProgress progress(kDownloadProgressIntervalMs, m_protocol.c_str());
     // The whole message from its first byte; not a peek, so the server marks it seen.
     m_message->extract(output, &progress, 0, static_cast<std::size_t>(-1), false);
+    if (MimeNestingDepth(source, kDeepestNesting) > kDeepestNesting) {
+        throw vmime::exception("The message nests its parts more than " +
+                               std::to_string(kDeepestNesting) +
+                               " levels deep, or in a way the parser cannot read safely; it is not parsed.");
+    }
     m_source = std::move(source);
 
     auto parsed = vmime::make_shared<vmime::message>();

@@ -1,0 +1,68 @@
+// Hostile messages served by Dovecot and read through the engine in a real server: each gives
+// its row or a clear error, mariadbd stays up with a clean log, and a whole-folder scan over
+// all of them ends in rows or a clear error too.
+#include "tests/reliability/common/server_health.h"
+#include "tests/reliability/hostile/hostile_messages.h"
+#include "tests/support/test_environment.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+
+namespace vandrel::test {
+namespace {
+
+const char* const kUser = "user12";
+
+TEST(HostileMessagesThroughTheEngine, EachGivesItsRowOrAClearError)
+{
+    Env();
+    const std::vector<HostileMessage> messages = HostileMessages();
+    StoreHostileMessages(kUser, messages);
+    MariaDbServer server;
+    server.Query(kCreateEmailTable);
+    server.WriteCredentials(kUser, PasswordOf(kUser));
+    for (size_t position = 0; position < messages.size(); ++position)
+    {
+        const HostileMessage& hostile = messages[position];
+        SCOPED_TRACE(hostile.name);
+        const SqlResult result = server.Run("SELECT UID, subject, body, LENGTH(subject), messagedate FROM d.Email WHERE UID = " +
+                                            std::to_string(position));
+        ASSERT_TRUE(server.Alive());
+        std::printf("%-45s %s\n", hostile.name.c_str(),
+                    result.ok && result.rows.size() == 1
+                        ? ("row, subject of " + result.rows[0][3].value_or("-") + " bytes, date " +
+                           result.rows[0][4].value_or("NULL")).c_str()
+                        : ("error: " + result.error_text.substr(0, 150)).c_str());
+        if (!result.ok)
+        {
+            EXPECT_TRUE(hostile.may_be_refused) << result.error_text;
+            ExpectMailboxError(result, "", PasswordOf(kUser));
+            continue;
+        }
+        ASSERT_EQ(result.rows.size(), 1u);
+        const SqlRow& row = result.rows[0];
+        EXPECT_EQ(row[0], std::to_string(position));
+        if (!hostile.subject.empty())
+        {
+            EXPECT_EQ(row[1].value_or("").substr(0, 100), hostile.subject.substr(0, 100));
+        }
+        if (!hostile.body_holds.empty())
+        {
+            EXPECT_NE(row[2].value_or("").find(hostile.body_holds), std::string::npos);
+        }
+    }
+    const SqlResult whole = server.Run("SELECT UID FROM d.Email");
+    if (whole.ok)
+    {
+        EXPECT_EQ(whole.rows.size(), messages.size());
+    }
+    else
+    {
+        ExpectMailboxError(whole, "", PasswordOf(kUser));
+    }
+    ExpectHealthyServer(server, PasswordOf(kUser));
+}
+
+} // namespace
+} // namespace vandrel::test
