@@ -25,3 +25,13 @@ trap '"$here/test-servers.sh" stop "$VANDREL_TEST_DIR"; rm -rf "$VANDREL_TEST_DI
 
 "$here/build.sh" "$root/build"
 ctest --test-dir "$root/build" --output-on-failure -j"$(nproc)"
+
+# The mail library and the engine's host-neutral half once more, under AddressSanitizer and
+# UndefinedBehaviorSanitizer, against the same servers (the plugin itself runs inside mariadbd).
+sanitized=$root/build-sanitize
+cmake -S "$root" -B "$sanitized" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVANDREL_SANITIZE=ON \
+    -DVANDREL_SERVER_HEADERS= -DVANDREL_EXTRA_ROOT="$VANDREL_TEST_DIR/pki/ca.crt" >/dev/null
+cmake --build "$sanitized" -j"$(nproc)"
+# Deep stacks, so that a leak inside vmime's recursive IMAP parser still shows where it began.
+ASAN_OPTIONS=malloc_context_size=256 LSAN_OPTIONS=suppressions=$root/tests/sanitizer/vmime-leaks.supp \
+    ctest --test-dir "$sanitized" --output-on-failure -j"$(nproc)"
