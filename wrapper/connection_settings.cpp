@@ -68,6 +68,7 @@ vmime::utility::url ConnectionSettings::StartSetUp(
     const MailProtocol& protocol, vmime::shared_ptr<vmime::net::session>& session)
 {
     ResolvePort();
+    ReleaseSession(session);
     session = vmime::net::session::create();
     return BuildUrl(protocol);
 }
@@ -115,6 +116,23 @@ void WipeSecret(std::string& secret)
     for (std::size_t i = 0; i < secret.size(); ++i) {
         bytes[i] = '\0';
     }
+}
+
+void ReleaseSession(vmime::shared_ptr<vmime::net::session>& session)
+{
+    if (!session) {
+        return;
+    }
+    const std::string passwordKey = "auth.password";
+    for (const auto& property : session->getProperties().getPropertyList()) {
+        const std::string& name = property->getName();
+        if (name.size() >= passwordKey.size() &&
+            name.compare(name.size() - passwordKey.size(), passwordKey.size(), passwordKey) == 0) {
+            // The value is the property's own string, reached without a copy of the password.
+            WipeSecret(const_cast<std::string&>(property->getValue()));
+        }
+    }
+    session.reset();
 }
 
 }  // namespace wrapper

@@ -109,5 +109,10 @@ void TraceUsingVmime(const MailProtocol& protocol);
 // Zeroes every byte of `secret` (its length) in a way the compiler cannot drop; the length stays.
 void WipeSecret(std::string& secret);
 
+// Zeroes in place the passwords among the properties of `session` (the library keeps there a
+// copy of the password of every service URL it was given), then releases the session.
+// Every connection class lets its sessions go through this.
+void ReleaseSession(vmime::shared_ptr<vmime::net::session>& session);
+
 }  // namespace wrapper
 }  // namespace vmime

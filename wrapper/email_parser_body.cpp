@@ -9,6 +9,7 @@
 
 #include "wrapper/email_parser.h"
 #include "wrapper/mime_nesting.h"
+#include "wrapper/parse_guard.h"
 #include "wrapper/plain_alternative.h"
 #include "wrapper/text_conversion.h"
 #include "wrapper/trace_progress.h"
@@ -83,7 +84,8 @@ void cEmailParser::ParseMessage()
     TraceProgress progress(kDownloadProgressIntervalMs, m_protocol.c_str());
     // The whole message from its first byte; not a peek, so the server marks it seen.
     m_message->extract(output, &progress, 0, static_cast<std::size_t>(-1), false);
-    if (MimeNestingDepth(source, kDeepestNesting) > kDeepestNesting) {
+    if (ParseGuarded("The message", [&] { return MimeNestingDepth(source, kDeepestNesting); }) >
+        kDeepestNesting) {
         throw vmime::exception("The message nests its parts more than " +
                                std::to_string(kDeepestNesting) +
                                " levels deep, or in a way the parser cannot read safely; it is not parsed.");
@@ -91,7 +93,7 @@ void cEmailParser::ParseMessage()
     m_source = std::move(source);
 
     auto parsed = vmime::make_shared<vmime::message>();
-    parsed->parse(m_source);
+    ParseGuarded("The message", [&] { parsed->parse(m_source); });
     m_parsedMessage = parsed;
     m_parser = TextAndAttachmentsOf(parsed);
 }

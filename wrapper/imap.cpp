@@ -7,6 +7,7 @@
 #include <vmime/net/folderAttributes.hpp>
 
 #include "wrapper/connection_services.h"
+#include "wrapper/parse_guard.h"
 #include "wrapper/text_conversion.h"
 
 namespace vmime {
@@ -68,7 +69,7 @@ cImap::~cImap()
     // pointer to the folder, which the store's own destruction then follows.
     m_store.reset();
     m_folder.reset();
-    m_session.reset();
+    ReleaseSession(m_session);
 }
 
 void cImap::SetCredentials(const wchar_t* user, const wchar_t* password)
@@ -137,7 +138,9 @@ cEmailParser* cImap::FetchMessage(int index)
         return nullptr;
     }
     const auto message = m_folder->getMessage(static_cast<std::size_t>(index) + 1);
-    m_folder->fetchMessage(message, vmime::net::fetchAttributes(kFetchedWithMessage));
+    ParseGuarded("The header of the message", [&] {
+        m_folder->fetchMessage(message, vmime::net::fetchAttributes(kFetchedWithMessage));
+    });
     return new cEmailParser(m_folder, message, kProtocolLabel);
 }
 
@@ -148,7 +151,7 @@ void cImap::Close()
     }
     m_folder.reset();
     m_store.reset();
-    m_session.reset();
+    ReleaseSession(m_session);
 }
 
 }  // namespace wrapper

@@ -40,6 +40,11 @@ std::optional<std::size_t> NextDelimiter(const std::string& text, const std::str
                                          std::size_t from, std::size_t end,
                                          std::size_t& delimiterStart, std::size_t& boundaryEnd)
 {
+    // The parser's search compares the first byte as a signed char with an unsigned one, so a
+    // boundary that begins with a byte above 127 is never found; nor is one over 2048 bytes.
+    if (boundary.empty() || static_cast<unsigned char>(boundary[0]) > 127 || boundary.size() > 2048) {
+        return std::nullopt;
+    }
     for (std::size_t pos = from; pos < end; ++pos) {
         pos = text.find(boundary, pos);
         if (pos == std::string::npos || pos >= end) {

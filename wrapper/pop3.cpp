@@ -3,6 +3,7 @@
 #include <vmime/net/fetchAttributes.hpp>
 
 #include "wrapper/connection_services.h"
+#include "wrapper/parse_guard.h"
 
 namespace vmime {
 namespace wrapper {
@@ -26,7 +27,7 @@ cPop3::~cPop3()
     // itself with RSET, which would undo those deletions.
     m_store.reset();
     m_folder.reset();
-    m_session.reset();
+    ReleaseSession(m_session);
 }
 
 void cPop3::SetCredentials(const wchar_t* user, const wchar_t* password)
@@ -64,8 +65,10 @@ cEmailParser* cPop3::FetchMessage(int index)
     }
     const auto message = m_folder->getMessage(static_cast<std::size_t>(index) + 1);
     // The header alone: the library's POP3 folder refuses to fetch flags.
-    m_folder->fetchMessage(message,
-                           vmime::net::fetchAttributes(vmime::net::fetchAttributes::FULL_HEADER));
+    ParseGuarded("The header of the message", [&] {
+        m_folder->fetchMessage(message,
+                               vmime::net::fetchAttributes(vmime::net::fetchAttributes::FULL_HEADER));
+    });
     return new cEmailParser(m_folder, message, kProtocolLabel);
 }
 
@@ -78,7 +81,7 @@ void cPop3::Close()
     m_folder.reset();
     // Dropping the store ends the session (QUIT); only then does the server delete.
     m_store.reset();
-    m_session.reset();
+    ReleaseSession(m_session);
 }
 
 }  // namespace wrapper

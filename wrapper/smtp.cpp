@@ -34,6 +34,12 @@ void cSmtp::Send(cEmailBuilder& builder)
     m_settings.ResolvePort(m_settings.Mode() == kStartTlsRequired ? kSubmissionPort
                                                                   : kLibraryDefaultPort);
     vmime::shared_ptr<vmime::net::session> session;
+    // However the send ends, the session's copy of the password is zeroed when it goes (after
+    // the transport, which is declared later).
+    const struct SessionRelease {
+        vmime::shared_ptr<vmime::net::session>& session;
+        ~SessionRelease() { ReleaseSession(session); }
+    } release{session};
     // On a failure the transport is dropped connected; the library then says QUIT itself.
     const auto transport = m_settings.NewTransport(kSmtpProtocol, session);
     TraceProgress progress(kProgressIntervalMs, kSmtpProtocol.channel);

@@ -33,11 +33,11 @@ TEST(HostileMessagesThroughTheLibrary, EachGivesItsFieldsOrIsRefusedClearly)
     {
         const HostileMessage& hostile = messages[position];
         SCOPED_TRACE(hostile.name);
-        std::unique_ptr<vmime::wrapper::cEmailParser> message(imap.FetchMessage(static_cast<int>(position)));
-        ASSERT_TRUE(message);
         fuzz::ReadMessageFields fields;
         try
         {
+            std::unique_ptr<vmime::wrapper::cEmailParser> message(imap.FetchMessage(static_cast<int>(position)));
+            ASSERT_TRUE(message);
             fuzz::ReadAllFields(*message, fields);
             std::printf("%-45s read\n", hostile.name.c_str());
             if (!hostile.body_holds.empty())

@@ -135,6 +135,10 @@ std::vector<HostileMessage> HostileMessages()
               "body\r\n", "body"),
         {"broken encoded subject", kHeader + "Subject: =?utf-8?B?8J+YgA?= =?utf-8?Q?=E2=82?= =?" "?=\r\n\r\nbody\r\n",
          "", "body", false},
+        {"encoded words the parser splits wrongly",
+         kHeader + "Subject: =??B?R3 ?==??B?R3?=\r\n\r\nbody\r\n", "", "", true},
+        Plain("a part header the parser splits wrongly", "Content-Type: multipart/mixed; boundary=\"b\"\r\n",
+              "--b\r\nContent-Description: =??B?R3 ?==??B?R3?=\r\n\r\npart\r\n--b--\r\n", "", true),
         Plain("embedded message/rfc822 of garbage", "Content-Type: multipart/mixed; boundary=\"b\"\r\n",
               "--b\r\nContent-Type: message/rfc822\r\n\r\n\xff\xfe garbage \x01\x02\r\n--b--\r\n", ""),
         Plain("binary noise", "Content-Type: text/plain\r\n", [] {
