@@ -84,6 +84,7 @@ std::vector<HostileMessage> HostileMessages()
         {"empty message", "", "", "", false},
         {"header only, no line end", "Subject: header only", "header only", "", false},
         NestedMessage(20, false),
+        NestedMessage(31, false),
         NestedMessage(1000, true),
         NestedMessage(30000, true),
         {"1 MB header line", kHeader + "Subject: " + std::string(1 << 20, 'h') + "\r\n\r\nbody\r\n",

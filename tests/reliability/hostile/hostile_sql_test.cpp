@@ -14,21 +14,40 @@ namespace {
 
 const char* const kUser = "user12";
 
-TEST(HostileMessagesThroughTheEngine, EachGivesItsRowOrAClearError)
+class HostileMessagesThroughTheEngine : public ::testing::Test
 {
-    Env();
-    const std::vector<HostileMessage> messages = HostileMessages();
-    StoreHostileMessages(kUser, messages);
-    MariaDbServer server;
-    server.Query(kCreateEmailTable);
-    server.WriteCredentials(kUser, PasswordOf(kUser));
-    for (size_t position = 0; position < messages.size(); ++position)
+protected:
+    static void SetUpTestSuite()
     {
-        const HostileMessage& hostile = messages[position];
+        Env();
+        messages = new std::vector<HostileMessage>(HostileMessages());
+        StoreHostileMessages(kUser, *messages);
+        server = new MariaDbServer();
+        server->Query(kCreateEmailTable);
+        server->WriteCredentials(kUser, PasswordOf(kUser));
+    }
+    static void TearDownTestSuite()
+    {
+        delete server;
+        delete messages;
+    }
+
+    static std::vector<HostileMessage>* messages;
+    static MariaDbServer* server;
+};
+
+std::vector<HostileMessage>* HostileMessagesThroughTheEngine::messages = nullptr;
+MariaDbServer* HostileMessagesThroughTheEngine::server = nullptr;
+
+TEST_F(HostileMessagesThroughTheEngine, EachGivesItsRowOrAClearError)
+{
+    for (size_t position = 0; position < messages->size(); ++position)
+    {
+        const HostileMessage& hostile = (*messages)[position];
         SCOPED_TRACE(hostile.name);
-        const SqlResult result = server.Run("SELECT UID, subject, body, LENGTH(subject), messagedate FROM d.Email WHERE UID = " +
+        const SqlResult result = server->Run("SELECT UID, subject, body, LENGTH(subject), messagedate FROM d.Email WHERE UID = " +
                                             std::to_string(position));
-        ASSERT_TRUE(server.Alive());
+        ASSERT_TRUE(server->Alive());
         std::printf("%-45s %s\n", hostile.name.c_str(),
                     result.ok && result.rows.size() == 1
                         ? ("row, subject of " + result.rows[0][3].value_or("-") + " bytes, date " +
@@ -52,16 +71,43 @@ TEST(HostileMessagesThroughTheEngine, EachGivesItsRowOrAClearError)
             EXPECT_NE(row[2].value_or("").find(hostile.body_holds), std::string::npos);
         }
     }
-    const SqlResult whole = server.Run("SELECT UID FROM d.Email");
+    const SqlResult whole = server->Run("SELECT UID FROM d.Email");
     if (whole.ok)
     {
-        EXPECT_EQ(whole.rows.size(), messages.size());
+        EXPECT_EQ(whole.rows.size(), messages->size());
     }
     else
     {
         ExpectMailboxError(whole, "", PasswordOf(kUser));
     }
-    ExpectHealthyServer(server, PasswordOf(kUser));
+    ExpectHealthyServer(*server, PasswordOf(kUser));
+}
+
+// The deepest nesting the library parses still fits the stack that the server leaves a
+// statement inside stored procedures nested as deep as it allows them.
+TEST_F(HostileMessagesThroughTheEngine, DeepestReadableNestingFitsInsideTheDeepestProcedureCall)
+{
+    size_t position = 0;
+    while (messages->at(position).name != "nested 31 levels deep")
+        ++position;
+    server->Query("CREATE PROCEDURE d.nested_calls(n INT) BEGIN IF n > 0 THEN CALL d.nested_calls(n - 1); "
+                  "ELSE SELECT body FROM d.Email WHERE UID = " + std::to_string(position) + "; END IF; END");
+    server->Query("SET max_sp_recursion_depth = 255");
+    int deepest = -1;
+    for (int depth = 0; depth < 255; ++depth)
+    {
+        const SqlResult result = server->Run("CALL d.nested_calls(" + std::to_string(depth) + ")");
+        ASSERT_TRUE(server->Alive()) << "at " << depth << " nested calls";
+        if (!result.ok)
+        {
+            EXPECT_NE(result.error_text.find("Thread stack overrun"), std::string::npos) << result.error_text;
+            break;
+        }
+        ASSERT_EQ(result.rows, std::vector<SqlRow>{{"innermost text\r\n"}});
+        deepest = depth;
+    }
+    EXPECT_GT(deepest, 10);
+    ExpectHealthyServer(*server, PasswordOf(kUser));
 }
 
 } // namespace
