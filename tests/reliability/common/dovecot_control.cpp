@@ -4,6 +4,9 @@
 #include "tests/support/test_environment.h"
 
 #include <csignal>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
 #include <sstream>
 #include <thread>
 
@@ -15,6 +18,17 @@ const std::string kDovecotScript = std::string(VANDREL_SOURCE_DIR) + "/scripts/d
 std::string Who(const std::string& user)
 {
     return RunCommandOrDie({"doveadm", "-c", Env().DovecotConfig(), "who", "-1", user});
+}
+
+// Exited, or a zombie: the containers here reap orphans late.
+bool ProcessGone(int pid)
+{
+    std::ifstream status("/proc/" + std::to_string(pid) + "/status");
+    std::string field, state;
+    while (status >> field)
+        if (field == "State:" && status >> state)
+            return state == "Z";
+    return true;
 }
 
 bool SomeClientLineContains(const std::string& user, const std::string& text)
@@ -88,6 +102,30 @@ void StopDovecot()
 void StartDovecot()
 {
     RunCommandOrDie({kDovecotScript, "start", Env().Dir()});
+}
+
+void KillDovecot()
+{
+    int master = 0;
+    std::ifstream(Env().Dir() + "/dovecot/run/master.pid") >> master;
+    std::vector<int> processes = {master};
+    for (const auto& entry : std::filesystem::directory_iterator("/proc"))
+    {
+        std::ifstream status(entry.path() / "status");
+        std::string field;
+        int parent = 0;
+        while (status >> field)
+            if (field == "PPid:" && status >> parent)
+                break;
+        if (master > 0 && parent == master)
+            processes.push_back(std::atoi(entry.path().filename().c_str()));
+    }
+    SignalProcesses(processes, SIGKILL);
+    for (int pid : processes)
+        while (!ProcessGone(pid))
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    // Forgets the dead master, so that the next start does not take it for a running one.
+    StopDovecot();
 }
 
 void RestartDovecot()

@@ -45,6 +45,10 @@ void RestartDovecot();
 void StopDovecot();
 void StartDovecot();
 
+// Kills (SIGKILL) Dovecot's master and every process it started, all at once, as a crash of
+// the whole server would end them, and waits until they are gone; StartDovecot brings it back.
+void KillDovecot();
+
 } // namespace vandrel::test
 
 #endif

@@ -113,6 +113,18 @@ TEST_F(SqlFaults, DovecotKilledDuringAWholeFolderScanIsAnError)
     ExpectMailboxError(result, "127.0.0.1", PasswordOf(kUser));
 }
 
+TEST_F(SqlFaults, WholeDovecotKilledDuringAWholeFolderScanIsAnError)
+{
+    auto scan = StartWholeFolderScan();
+    const auto start = Clock::now();
+    KillDovecot();
+    const SqlResult result = scan.get();
+    EXPECT_LT(Clock::now() - start, std::chrono::seconds(10));
+    ExpectMailboxError(result, "127.0.0.1", PasswordOf(kUser));
+    ExpectEachPassFails(*server, "127.0.0.1");
+    StartDovecot();
+}
+
 // The one statement that waits for the full time-out of a connection.
 TEST_F(SqlFaults, DovecotStoppedDuringAWholeFolderScanTimesOutAfterThirtySeconds)
 {
