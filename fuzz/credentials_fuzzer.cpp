@@ -14,7 +14,7 @@
 
 namespace {
 
-// A private file that holds the input of the current run.
+// A private file that holds the input of the current run; it goes when the program ends.
 const std::string& InputFile()
 {
     static const std::string path = [] {
@@ -25,6 +25,8 @@ const std::string& InputFile()
         ::close(descriptor);
         return std::string(name);
     }();
+    static const bool removed_at_exit = std::atexit([] { ::unlink(InputFile().c_str()); }) == 0;
+    (void)removed_at_exit;
     return path;
 }
 
