@@ -56,6 +56,9 @@ void KickUser(const std::string& user)
 {
     vandrel::test::RunCommandOrDie(
         {"doveadm", "-c", vandrel::test::Env().DovecotConfig(), "kick", user});
+    // The kick only signals the sessions: wait until they are gone, or the next command could
+    // still reach one of them.
+    WaitUntilLoggedOut(user);
 }
 
 void WaitUntilLoggedOut(const std::string& user)
