@@ -2,40 +2,45 @@
 // their columns and values. What the comparisons mean is decided in storage/search.
 #include "condition_walk.h"
 
-#include "storage/search/comparison_criteria.h"
+#include "host_comparison.h"
 
 #include <optional>
 
 namespace {
 
-// The column of the scanned table that `item` refers to; none for anything else, the columns
-// of other tables and other instances of the same table included.
-Column column_of(Item* item, const TABLE* table)
+// The field of the scanned table that `item` is; null for anything else, the columns of other
+// tables and other instances of the same table included.
+const Field* field_of(Item* item, const TABLE* table)
 {
     Item* real = item->real_item();
     if (real->type() != Item::FIELD_ITEM)
-        return Column::none;
+        return nullptr;
     const Field* field = static_cast<Item_field*>(real)->field;
     if (field == nullptr || field->table != table)
-        return Column::none;
-    return column_named({field->field_name.str, field->field_name.length});
+        return nullptr;
+    return field;
 }
 
-bool is_field_of(Item* item, const TABLE* table)
+// The column that `field` stands for: the one that the row fills at its position.
+Column column_of(const Field* field)
 {
-    Item* real = item->real_item();
-    return real->type() == Item::FIELD_ITEM &&
-           static_cast<Item_field*>(real)->field != nullptr &&
-           static_cast<Item_field*>(real)->field->table == table;
+    return field == nullptr ? Column::none : column_at(field->field_index);
 }
 
+// The text in UTF-8, the character set of the rows and the search commands.
 std::optional<ComparisonValue> read_text(Item* value)
 {
     String buffer;
     const String* text = value->val_str(&buffer);
     if (text == nullptr || value->null_value)
         return std::nullopt;
-    return std::string(text->ptr(), text->length());
+    String converted;
+    uint errors = 0;
+    if (converted.copy(text->ptr(), text->length(), text->charset(), &my_charset_utf8mb4_bin,
+                       &errors) ||
+        errors != 0)
+        return std::nullopt;
+    return std::string(converted.ptr(), converted.length());
 }
 
 std::optional<ComparisonValue> read_number(Item* value)
@@ -60,7 +65,7 @@ std::optional<ComparisonValue> read_date(THD* thd, Item* value)
 // column of the scanned table; none otherwise.
 std::optional<ComparisonValue> read_value(const ConditionWalk& walk, Item* value, ValueKind kind)
 {
-    if (!value->const_item() || value->is_expensive() || is_field_of(value, walk.table))
+    if (!value->const_item() || value->is_expensive() || field_of(value, walk.table) != nullptr)
         return std::nullopt;
     switch (kind)
     {
@@ -74,29 +79,56 @@ std::optional<ComparisonValue> read_value(const ConditionWalk& walk, Item* value
     return std::nullopt;
 }
 
-// A comparison whose first argument is the column and whose later arguments are the values.
-CriteriaList criteria_from_function(const ConditionWalk& walk, Item_func* function,
-                                    ComparisonForm form)
+// A comparison whose first argument is a column of the scanned table and whose later arguments
+// are the values; `type_of(i)` is the type in which the host compares the column with argument i.
+template <typename TypeOf>
+CriteriaList criteria_from_function(const ConditionWalk& walk, Item_bool_func* function,
+                                    ComparisonForm form, const TypeOf& type_of)
 {
     if (function->argument_count() < 2)
         return {};
     Item** arguments = function->arguments();
-    Comparison comparison{form, column_of(arguments[0], walk.table), {}};
+    const Field* field = field_of(arguments[0], walk.table);
+    Comparison comparison{form, column_of(field), {}, {}};
     if (comparison.column == Column::none)
         return {};
+    comparison.collation = text_collation(function->compare_collation(), field);
     for (uint i = 1; i < function->argument_count(); ++i)
         comparison.values.push_back(
-            read_value(walk, arguments[i], value_kind(comparison.column)));
+            {type_of(i), read_value(walk, arguments[i], value_kind(comparison.column))});
     return criteria_from_comparison(comparison);
 }
 
-// NOT IN and NOT BETWEEN are the same items with a flag: they exclude what the values select.
-CriteriaList criteria_unless_negated(const ConditionWalk& walk, Item_func_opt_neg* function,
-                                     ComparisonForm form)
+// =, <, <=, > and >=: one comparator for the column and the value.
+CriteriaList criteria_from_binary(const ConditionWalk& walk, Item_bool_rowready_func2* function,
+                                  ComparisonForm form)
 {
-    if (function->negated)
+    const ComparisonType type = comparison_type(function->compare_type_handler());
+    return criteria_from_function(walk, function, form, [type](uint) { return type; });
+}
+
+// IN compares the column with each value in the type of the two; an explicit NULL has no
+// comparator and stays of no usable type. NOT IN excludes what the values select.
+CriteriaList criteria_from_in(const ConditionWalk& walk, Item_func_in* in)
+{
+    if (in->negated)
         return {};
-    return criteria_from_function(walk, function, form);
+    std::vector<ComparisonType> types(in->argument_count(), ComparisonType::other);
+    for (uint i = 0; i < in->comparator_count(); ++i)
+        types[in->get_comparator_arg_index(i)] =
+            comparison_type(in->get_comparator_type_handler(i));
+    return criteria_from_function(walk, in, ComparisonForm::in_list,
+                                  [&types](uint i) { return types[i]; });
+}
+
+// BETWEEN compares all three in one type; NOT BETWEEN excludes what the bounds select.
+CriteriaList criteria_from_between(const ConditionWalk& walk, Item_func_between* between)
+{
+    if (between->negated)
+        return {};
+    const ComparisonType type = between_type(between);
+    return criteria_from_function(walk, between, ComparisonForm::between,
+                                  [type](uint) { return type; });
 }
 
 // The optimiser's multiple equality (constant = column = column ...): an equality per column of
@@ -106,15 +138,19 @@ CriteriaList criteria_from_multiple_equality(const ConditionWalk& walk, Item_equ
     Item* constant = equality->get_const();
     if (constant == nullptr)
         return {};
+    const ComparisonType type = comparison_type(equality->compare_type_handler());
     std::vector<CriteriaList> lists;
     Item_equal_fields_iterator fields(*equality);
-    while (Item* field = fields++)
+    while (Item* item = fields++)
     {
-        const Column column = column_of(field, walk.table);
+        const Field* field = field_of(item, walk.table);
+        const Column column = column_of(field);
         if (column == Column::none)
             continue;
         lists.push_back(criteria_from_comparison(
-            {ComparisonForm::equality, column, {read_value(walk, constant, value_kind(column))}}));
+            {ComparisonForm::equality, column,
+             {{type, read_value(walk, constant, value_kind(column))}},
+             text_collation(equality->compare_collation(), field)}));
     }
     return combine_lists(lists, Connective::all);
 }
@@ -127,19 +163,20 @@ std::optional<CriteriaList> criteria_of_function(const ConditionWalk& walk, Item
     case Item_func::MULT_EQUAL_FUNC:
         return criteria_from_multiple_equality(walk, static_cast<Item_equal*>(function));
     case Item_func::IN_FUNC:
-        return criteria_unless_negated(walk, static_cast<Item_func_opt_neg*>(function),
-                                       ComparisonForm::in_list);
+        return criteria_from_in(walk, static_cast<Item_func_in*>(function));
     case Item_func::EQ_FUNC:
-        return criteria_from_function(walk, function, ComparisonForm::equality);
+        return criteria_from_binary(walk, static_cast<Item_bool_rowready_func2*>(function),
+                                    ComparisonForm::equality);
     case Item_func::GE_FUNC:
     case Item_func::GT_FUNC:
-        return criteria_from_function(walk, function, ComparisonForm::lower_bound);
+        return criteria_from_binary(walk, static_cast<Item_bool_rowready_func2*>(function),
+                                    ComparisonForm::lower_bound);
     case Item_func::LE_FUNC:
     case Item_func::LT_FUNC:
-        return criteria_from_function(walk, function, ComparisonForm::upper_bound);
+        return criteria_from_binary(walk, static_cast<Item_bool_rowready_func2*>(function),
+                                    ComparisonForm::upper_bound);
     case Item_func::BETWEEN:
-        return criteria_unless_negated(walk, static_cast<Item_func_opt_neg*>(function),
-                                       ComparisonForm::between);
+        return criteria_from_between(walk, static_cast<Item_func_between*>(function));
     default:
         return std::nullopt;
     }

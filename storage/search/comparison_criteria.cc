@@ -1,8 +1,8 @@
 #include "comparison_criteria.h"
 
-#include <strings.h>
-
+#include <iterator>
 #include <limits>
+#include <string_view>
 
 namespace {
 
@@ -12,19 +12,40 @@ struct NamedColumn
     Column column;
 };
 
+// In the order in which the row fills them.
 const NamedColumn kColumns[] = {
-    {"from", Column::from},       {"to", Column::to},     {"cc", Column::cc},
-    {"subject", Column::subject}, {"body", Column::body}, {"messagedate", Column::messagedate},
-    {"UID", Column::uid},
+    {"UID", Column::uid},         {"from", Column::from}, {"to", Column::to},
+    {"cc", Column::cc},           {"subject", Column::subject}, {"body", Column::body},
+    {"messagedate", Column::messagedate},
 };
 
 // The text field that a text column fills; null for the other columns.
 std::string SearchCriteria::* text_member(Column column)
 {
-    for (const auto& field : kTextFields)
-        if (column_named(field.column) == column)
-            return field.member;
+    for (const auto& named : kColumns)
+        if (named.column == column)
+            for (const auto& field : kTextFields)
+                if (std::string_view(field.column) == named.name)
+                    return field.member;
     return nullptr;
+}
+
+// Blanks that may stand at the ends of a header without a mail server keeping them.
+constexpr const char* kBlanks = " \t";
+
+// The comparison type that a key on the column stands for.
+ComparisonType key_type(Column column)
+{
+    switch (value_kind(column))
+    {
+    case ValueKind::number:
+        return ComparisonType::exact_integer;
+    case ValueKind::date:
+        return ComparisonType::temporal;
+    case ValueKind::text:
+        break;
+    }
+    return ComparisonType::text;
 }
 
 std::optional<int64_t> moment_of(const ComparisonValue& value)
@@ -35,7 +56,8 @@ std::optional<int64_t> moment_of(const ComparisonValue& value)
 }
 
 // The record of one value, none when the value does not suit the column.
-std::optional<SearchCriteria> record_for_value(Column column, const ComparisonValue& value)
+std::optional<SearchCriteria> record_for_value(Column column, const ComparisonValue& value,
+                                               const TextCollation& collation)
 {
     SearchCriteria record;
     if (const auto member = text_member(column))
@@ -43,7 +65,10 @@ std::optional<SearchCriteria> record_for_value(Column column, const ComparisonVa
         const auto* text = std::get_if<std::string>(&value);
         if (text == nullptr)
             return std::nullopt;
-        record.*member = *text;
+        auto key = search_text(*text, collation);
+        if (!key)
+            return std::nullopt;
+        record.*member = std::move(*key);
         return record;
     }
     if (column != Column::messagedate || !std::holds_alternative<CalendarTime>(value))
@@ -53,10 +78,11 @@ std::optional<SearchCriteria> record_for_value(Column column, const ComparisonVa
     return record;
 }
 
-bool all_present(const Comparison& comparison)
+// Whether every value is there and compared as the column's key needs.
+bool all_usable(const Comparison& comparison)
 {
     for (const auto& value : comparison.values)
-        if (!value)
+        if (!value.value || value.type != key_type(comparison.column))
             return false;
     return true;
 }
@@ -67,7 +93,7 @@ CriteriaList records_for_values(const Comparison& comparison)
     CriteriaList records;
     for (const auto& value : comparison.values)
     {
-        auto record = record_for_value(comparison.column, *value);
+        auto record = record_for_value(comparison.column, *value.value, comparison.collation);
         if (!record)
             return {};
         records.push_back(std::move(*record));
@@ -81,7 +107,7 @@ CriteriaList criteria_from_equality(const Comparison& comparison)
         return {};
     if (comparison.column != Column::uid)
         return records_for_values(comparison);
-    const auto* number = std::get_if<int64_t>(&*comparison.values[0]);
+    const auto* number = std::get_if<int64_t>(&*comparison.values[0].value);
     if (number == nullptr || *number < 0 || *number > std::numeric_limits<int32_t>::max())
         return {};
     SearchCriteria record;
@@ -97,19 +123,19 @@ CriteriaList criteria_from_in_list(const Comparison& comparison)
 }
 
 // A record bounded by the dates of the values that `bounds` names (since, before; null = none).
-CriteriaList date_range(const Comparison& comparison, const std::optional<ComparisonValue>* since,
-                        const std::optional<ComparisonValue>* before)
+CriteriaList date_range(const Comparison& comparison, const ComparedValue* since,
+                        const ComparedValue* before)
 {
     if (comparison.column != Column::messagedate)
         return {};
     for (const auto* value : {since, before})
-        if (value != nullptr && !std::holds_alternative<CalendarTime>(**value))
+        if (value != nullptr && !std::holds_alternative<CalendarTime>(*value->value))
             return {};
     SearchCriteria record;
     if (since != nullptr)
-        record.since = moment_of(**since).value_or(kNoLowerBound);
+        record.since = moment_of(*since->value).value_or(kNoLowerBound);
     if (before != nullptr)
-        record.before = moment_of(**before).value_or(kNoUpperBound);
+        record.before = moment_of(*before->value).value_or(kNoUpperBound);
     return {record};
 }
 
@@ -136,13 +162,11 @@ CriteriaList criteria_from_between(const Comparison& comparison)
 
 } // namespace
 
-Column column_named(std::string_view name)
+Column column_at(unsigned position)
 {
-    for (const auto& named : kColumns)
-        if (name.size() == std::char_traits<char>::length(named.name) &&
-            strncasecmp(name.data(), named.name, name.size()) == 0)
-            return named.column;
-    return Column::none;
+    if (position >= std::size(kColumns))
+        return Column::none;
+    return kColumns[position].column;
 }
 
 ValueKind value_kind(Column column)
@@ -158,9 +182,21 @@ ValueKind value_kind(Column column)
     }
 }
 
+std::optional<std::string> search_text(const std::string& text, const TextCollation& collation)
+{
+    if (!collation.code_points)
+        return std::nullopt;
+    if (!collation.lossless && text.find('?') != std::string::npos)
+        return std::nullopt;
+    const size_t first = text.find_first_not_of(kBlanks);
+    if (first == std::string::npos)
+        return std::string();
+    return text.substr(first, text.find_last_not_of(kBlanks) - first + 1);
+}
+
 CriteriaList criteria_from_comparison(const Comparison& comparison)
 {
-    if (comparison.column == Column::none || comparison.values.empty() || !all_present(comparison))
+    if (comparison.column == Column::none || comparison.values.empty() || !all_usable(comparison))
         return {};
     switch (comparison.form)
     {

@@ -8,38 +8,61 @@
 
 namespace {
 
-TEST(ColumnNamed, KnowsTheSevenColumnsInAnyCase)
+TEST(ColumnAt, IsTheColumnThatTheRowFillsAtThatPosition)
 {
-    const std::pair<const char*, Column> cases[] = {
-        {"from", Column::from},         {"TO", Column::to},           {"Cc", Column::cc},
-        {"subject", Column::subject},   {"BODY", Column::body},       {"MessageDate", Column::messagedate},
-        {"uid", Column::uid},           {"UID", Column::uid},         {"subjects", Column::none},
-        {"subj", Column::none},         {"", Column::none},           {"x", Column::none},
-    };
-    for (const auto& [name, column] : cases)
-        EXPECT_EQ(column_named(name), column) << name;
+    const Column expected[] = {Column::uid,     Column::from, Column::to,          Column::cc,
+                               Column::subject, Column::body, Column::messagedate, Column::none};
+    for (unsigned position = 0; position < std::size(expected); ++position)
+        EXPECT_EQ(column_at(position), expected[position]) << position;
+    EXPECT_EQ(column_at(1000), Column::none);
 }
 
-using Value = std::optional<ComparisonValue>;
+using Value = ComparedValue;
+using T = ComparisonType;
 
-Value text(const char* value) { return ComparisonValue{std::string(value)}; }
-Value number(int64_t value) { return ComparisonValue{value}; }
-Value date(int year, int month, int day) { return ComparisonValue{CalendarTime{year, month, day, 0, 0, 0}}; }
-const Value absent = std::nullopt;
+// Values compared as their columns' keys need.
+Value text(const char* value) { return {T::text, ComparisonValue{std::string(value)}}; }
+Value number(int64_t value) { return {T::exact_integer, ComparisonValue{value}}; }
+Value date(int year, int month, int day)
+{
+    return {T::temporal, ComparisonValue{CalendarTime{year, month, day, 0, 0, 0}}};
+}
+// The same value as the host compares it in another type.
+Value compared_as(T type, Value value)
+{
+    value.type = type;
+    return value;
+}
+const Value absent{T::text, std::nullopt};
+
+// A binary collation of a character set that holds every character.
+constexpr TextCollation kBinary{true, true};
+
+using F = ComparisonForm;
+
+struct ComparisonCase
+{
+    const char* what;
+    Comparison comparison;
+    std::vector<std::string> expected;  // the records, as describe() writes them
+};
+
+template <size_t N>
+void CheckCases(const ComparisonCase (&cases)[N])
+{
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(describe(criteria_from_comparison(c.comparison)), c.expected);
+    }
+}
 
 TEST(CriteriaFromComparison, EachFormGivesItsRecordsOrNothing)
 {
     const LocalZone zone("UTC");
-    struct Case
-    {
-        const char* what;
-        Comparison comparison;
-        std::vector<std::string> expected;
-    };
-    using F = ComparisonForm;
-    const Case cases[] = {
-        {"text =", {F::equality, Column::subject, {text("x")}}, {"subject=x 0..D"}},
-        {"empty text =", {F::equality, Column::from, {text("")}}, {"0..D"}},
+    const ComparisonCase cases[] = {
+        {"text =", {F::equality, Column::subject, {text("x")}, kBinary}, {"subject=x 0..D"}},
+        {"empty text =", {F::equality, Column::from, {text("")}, kBinary}, {"0..D"}},
         {"UID =", {F::equality, Column::uid, {number(7)}}, {"#7 0..D"}},
         {"UID = a negative number", {F::equality, Column::uid, {number(-1)}}, {}},
         {"UID = beyond 32 bits", {F::equality, Column::uid, {number(2147483648)}}, {}},
@@ -47,11 +70,12 @@ TEST(CriteriaFromComparison, EachFormGivesItsRecordsOrNothing)
          {"1420070400..1420070400"}},
         {"a date that cannot be converted is no bound", {F::equality, Column::messagedate,
          {date(1960, 1, 1)}}, {"0..D"}},
-        {"a value that is no constant", {F::equality, Column::subject, {absent}}, {}},
-        {"a value of another kind", {F::equality, Column::subject, {number(3)}}, {}},
+        {"a value that is no constant", {F::equality, Column::subject, {absent}, kBinary}, {}},
+        {"a value of another kind", {F::equality, Column::subject, {number(3)}, kBinary}, {}},
         {"not a column", {F::equality, Column::none, {text("x")}}, {}},
-        {"text IN", {F::in_list, Column::to, {text("a"), text("b")}}, {"to=a 0..D", "to=b 0..D"}},
-        {"IN with a value that is no constant", {F::in_list, Column::to, {text("a"), absent}}, {}},
+        {"text IN", {F::in_list, Column::to, {text("a"), text("b")}, kBinary},
+         {"to=a 0..D", "to=b 0..D"}},
+        {"IN with a value that is no constant", {F::in_list, Column::to, {text("a"), absent}, kBinary}, {}},
         {"date IN", {F::in_list, Column::messagedate, {date(1970, 1, 2), date(1970, 1, 3)}},
          {"86400..86400", "172800..172800"}},
         {"UID IN", {F::in_list, Column::uid, {number(1), number(2)}}, {}},
@@ -72,11 +96,85 @@ TEST(CriteriaFromComparison, EachFormGivesItsRecordsOrNothing)
          {date(2015, 1, 1), absent}}, {}},
         {"BETWEEN texts", {F::between, Column::body, {text("a"), text("b")}}, {}},
     };
-    for (const auto& c : cases)
+    CheckCases(cases);
+}
+
+// A key stands only for a comparison made in its own type: subject = 0 compares numbers (true for
+// every subject that does not start with a digit), UID = '1e1' doubles, a date with a number
+// as numbers.
+TEST(CriteriaFromComparison, AComparisonInAnotherTypeThanTheKeysGivesNoCriteria)
+{
+    const LocalZone zone("UTC");
+    const ComparisonCase cases[] = {
+        {"text compared as text", {F::equality, Column::subject, {text("0")}, kBinary},
+         {"subject=0 0..D"}},
+        {"text compared as a number", {F::equality, Column::subject,
+         {compared_as(T::other, text("0"))}, kBinary}, {}},
+        {"text compared as an integer", {F::equality, Column::subject,
+         {compared_as(T::exact_integer, text("0"))}, kBinary}, {}},
+        {"text compared as a date", {F::equality, Column::subject,
+         {compared_as(T::temporal, text("2015-01-01"))}, kBinary}, {}},
+        {"IN with one value compared as a number", {F::in_list, Column::subject,
+         {text("x"), compared_as(T::other, text("0"))}, kBinary}, {}},
+        {"UID compared as an integer", {F::equality, Column::uid, {number(10)}}, {"#10 0..D"}},
+        {"UID compared as doubles", {F::equality, Column::uid,
+         {compared_as(T::other, number(1))}}, {}},
+        {"UID compared as text", {F::equality, Column::uid,
+         {compared_as(T::text, number(1))}}, {}},
+        {"date compared as a date", {F::lower_bound, Column::messagedate, {date(2015, 1, 1)}},
+         {"1420070400..D"}},
+        {"date compared as a number", {F::lower_bound, Column::messagedate,
+         {compared_as(T::other, date(2015, 1, 1))}}, {}},
+        {"date compared as text", {F::equality, Column::messagedate,
+         {compared_as(T::text, date(2015, 1, 1))}}, {}},
+        {"BETWEEN with a bound compared as text", {F::between, Column::messagedate,
+         {date(2015, 1, 1), compared_as(T::text, date(2016, 1, 1))}}, {}},
+    };
+    CheckCases(cases);
+}
+
+// The key must be found in every value that the collation holds equal to the text; the mail
+// servers' searches ignore letter case, nothing more (Dovecot keeps accents and ß).
+TEST(SearchText, OnlyABinaryCollationKeepsTheTextAndBlanksAtTheEndsGo)
+{
+    constexpr TextCollation kFolding{false, true};  // general_ci: e = é, s = ß; unicode_ci: ss = ß
+    constexpr TextCollation kLossyBinary{true, false};  // a character set without every character
+    struct Case
     {
-        SCOPED_TRACE(c.what);
-        EXPECT_EQ(describe(criteria_from_comparison(c.comparison)), c.expected);
-    }
+        const char* text;
+        TextCollation collation;
+        std::optional<std::string> expected;
+    };
+    const Case cases[] = {
+        {"Strasse", kBinary, "Strasse"},
+        {"Strasse", kFolding, std::nullopt},
+        {"0", kFolding, std::nullopt},
+        {"x ", kBinary, "x"},
+        {"  x \t ", kBinary, "x"},
+        {" a b ", kBinary, "a b"},
+        {"   ", kBinary, ""},
+        {"", kBinary, ""},
+        {"a?b", kBinary, "a?b"},
+        {"a?b", kLossyBinary, std::nullopt},
+        {"ab", kLossyBinary, "ab"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(search_text(c.text, c.collation), c.expected) << '"' << c.text << '"';
+}
+
+TEST(CriteriaFromComparison, ATextWithoutSearchTextGivesNoCriteria)
+{
+    constexpr TextCollation kFolding{false, true};
+    const ComparisonCase cases[] = {
+        {"= under a folding collation", {F::equality, Column::subject, {text("x")}, kFolding}, {}},
+        {"IN under a folding collation", {F::in_list, Column::body, {text("a"), text("b")},
+         kFolding}, {}},
+        {"trailing blanks", {F::equality, Column::subject, {text("x  ")}, kBinary},
+         {"subject=x 0..D"}},
+        {"IN with a text of blanks", {F::in_list, Column::cc, {text("a"), text(" ")}, kBinary},
+         {"cc=a 0..D", "0..D"}},
+    };
+    CheckCases(cases);
 }
 
 } // namespace
