@@ -50,7 +50,7 @@ start_engine() {
     mariadb --no-defaults -uroot --socket="$dir/mysql.sock" -e "
         CREATE DATABASE IF NOT EXISTS mail; USE mail; DROP TABLE IF EXISTS Email;
         CREATE TABLE Email (UID INT UNSIGNED, \`from\` TEXT, \`to\` TEXT, cc TEXT, subject TEXT,
-                            body LONGTEXT, messagedate DATETIME) ENGINE=Vandrel CHARSET=utf8mb4"
+                            body LONGTEXT, messagedate DATETIME) ENGINE=Vandrel CHARSET=utf8mb4 COLLATE=utf8mb4_bin"
 }
 
 run() { # label json sizes runs mariadb-dir dovecot-dir host [runner options...]

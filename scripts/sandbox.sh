@@ -43,7 +43,7 @@ sql() { mariadb --no-defaults -uroot --socket="$socket" --table "$@"; }
 sql -e "CREATE DATABASE IF NOT EXISTS mail"
 sql mail -e "DROP TABLE IF EXISTS Email;
 CREATE TABLE Email (UID INT UNSIGNED, \`from\` TEXT, \`to\` TEXT, cc TEXT, subject TEXT,
-                    body LONGTEXT, messagedate DATETIME) ENGINE=Vandrel CHARSET=utf8mb4"
+                    body LONGTEXT, messagedate DATETIME) ENGINE=Vandrel CHARSET=utf8mb4 COLLATE=utf8mb4_bin"
 
 show() {
     echo

@@ -21,7 +21,7 @@ namespace vandrel::test {
 const char* const kCreateEmailTable =
     "CREATE DATABASE IF NOT EXISTS d; USE d; "
     "CREATE TABLE Email (UID INT UNSIGNED, `from` TEXT, `to` TEXT, cc TEXT, subject TEXT, "
-    "body LONGTEXT, messagedate DATETIME) ENGINE=Vandrel CHARSET=utf8mb4";
+    "body LONGTEXT, messagedate DATETIME) ENGINE=Vandrel CHARSET=utf8mb4 COLLATE=utf8mb4_bin";
 
 namespace {
 

@@ -92,9 +92,10 @@ TEST_F(SearchSql, EachRecognisedFormBecomesItsSearch)
         {"`to` = 'b@example.com'", {"SEARCH TO \"b@example.com\""}},
         {"cc = 'c@example.com'", {"SEARCH CC \"c@example.com\""}},
         {"body = 'text'", {"SEARCH BODY \"text\""}},
-        // The column must come first; the optimiser turns it round only where it makes a
-        // multiple equality (not for TEXT columns).
-        {"'hello' = subject", {}},
+        // The column must come first; the optimiser turns it round where it makes a multiple
+        // equality (for TEXT columns only under a binary collation).
+        {"'hello' = subject", {"SEARCH SUBJECT \"hello\""}},
+        {"'hello' = subject COLLATE utf8mb4_general_ci", {}},
         {"'2015-01-01' = messagedate", {"SEARCH SENTSINCE 31-Dec-2014 SENTBEFORE 02-Jan-2015"}},
         {"subject IN ('a', 'b')", {"SEARCH SUBJECT \"a\"", "SEARCH SUBJECT \"b\""}},
         {"messagedate > '2015-01-01'", {"SEARCH SENTSINCE 31-Dec-2014"}},
@@ -152,6 +153,28 @@ TEST_F(SearchSql, OnlyWhatRestrictsEveryMatchingMessageRestrictsTheSearch)
         // A text that cannot travel as a quoted string leaves only its own key out.
         {"subject = 'caf\xc3\xa9' AND body = 'b'", {"SEARCH BODY \"b\""}},
         {"subject = 'caf\xc3\xa9'", {}},
+    });
+}
+
+TEST_F(SearchSql, ATextKeyOnlyForAStringComparisonThatTheMailServerShares)
+{
+    CheckCases({
+        // Compared as numbers or doubles: no key at all.
+        {"subject = 0", {}},
+        {"subject IN ('x', 0)", {}},
+        {"subject = 'x' OR subject = 0", {}},
+        {"UID = '1e1'", {}},
+        {"messagedate > 20150101", {"SEARCH SENTSINCE 31-Dec-2014"}},
+        // Trailing blanks do not count under a padding collation; the key goes without them.
+        {"subject = 'x '", {"SEARCH SUBJECT \"x\""}},
+        {"subject = '   ' AND body = 'b'", {"SEARCH BODY \"b\""}},
+        {"subject = 'x ' COLLATE utf8mb4_nopad_bin", {"SEARCH SUBJECT \"x\""}},
+        {"subject = BINARY 'x'", {"SEARCH SUBJECT \"x\""}},
+        // Collations that hold other letters equal than the mail server's search finds.
+        {"subject = 'Strase' COLLATE utf8mb4_general_ci", {}},
+        {"subject = 'Strasse' COLLATE utf8mb4_unicode_ci", {}},
+        {"subject = 'x' COLLATE utf8mb4_uca1400_as_cs", {}},
+        {"subject = 'a' COLLATE utf8mb4_general_ci AND body = 'b'", {"SEARCH BODY \"b\""}},
     });
 }
 
