@@ -46,7 +46,10 @@ TEST_F(ScanTest, EachConditionReturnsExactlyItsMessagesInThePassOrder)
         {"WHERE UID = 3 + 4", {7}},
         // A search pass delivers ascending positions.
         {"WHERE subject = 'Weekly report'", {0, 5, 10, 15}},
-        {"WHERE 'Weekly report' = subject", {15, 10, 5, 0}},
+        // Under the table's binary collation the optimiser turns the constant first into a
+        // multiple equality, which searches; under another the whole folder is read.
+        {"WHERE 'Weekly report' = subject", {0, 5, 10, 15}},
+        {"WHERE 'Weekly report' = subject COLLATE utf8mb4_general_ci", {15, 10, 5, 0}},
         {"WHERE subject = 'Weekly report' AND messagedate > '2015-01-08'", {10, 15}},
         // The OR of two different texts widens into a search that restricts nothing.
         {"WHERE subject = 'Weekly report' OR `from` = 'cafe@example.fr'", {23, 15, 10, 5, 0}},

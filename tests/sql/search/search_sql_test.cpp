@@ -175,6 +175,8 @@ TEST_F(SearchSql, ATextKeyOnlyForAStringComparisonThatTheMailServerShares)
         {"subject = 'Strasse' COLLATE utf8mb4_unicode_ci", {}},
         {"subject = 'x' COLLATE utf8mb4_uca1400_as_cs", {}},
         {"subject = 'a' COLLATE utf8mb4_general_ci AND body = 'b'", {"SEARCH BODY \"b\""}},
+        // utf8mb4 holds every character, so a '?' in a row is a question mark.
+        {"subject = 'a?b'", {"SEARCH SUBJECT \"a?b\""}},
     });
 }
 
