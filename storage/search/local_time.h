@@ -5,28 +5,36 @@
 #include <optional>
 #include <string>
 
-// A date and time of day as a statement writes it, in the server's local time zone.
+// A date and time of day as a statement or a Date header writes it, in no particular zone.
 struct CalendarTime
 {
     int year = 0;
-    int month = 0;   // 1 to 12
-    int day = 0;     // 1 to 31
+    int month = 0;   // 1 to 12; the host also gives 0
+    int day = 0;     // 1 to 31; the host also gives 0
     int hour = 0;
     int minute = 0;
     int second = 0;
 };
 
-// Moments the engine converts: 1970-01-01 00:00:00 UTC to 3001-01-01 07:59:59 UTC. Outside
-// this range a date gives no bound and a search date is left out.
-constexpr int64_t kEarliestMoment = 0;
-constexpr int64_t kLatestMoment = 32535244799;
+// Calendar seconds: the seconds from 1970-01-01 00:00:00 to a calendar time, counted on the
+// calendar alone. The table's date is the Date header's own time and SENTSINCE and SENTBEFORE
+// compare the header's own days, so no time zone, the server's included, takes part.
 
-// Seconds since 1970-01-01 00:00:00 UTC of `time` read as local standard time; none when the
-// C library cannot convert it or the moment lies outside the range above.
-std::optional<int64_t> local_moment(const CalendarTime& time);
+// The calendar seconds the engine writes as search dates: years 1900 to 9999 (the table's
+// dates end with 9999; a server need not take years before 1900).
+constexpr int64_t kEarliestMoment = -2208988800;   // 1900-01-01 00:00:00
+constexpr int64_t kLatestMoment = 253402300799;    // 9999-12-31 23:59:59
 
-// The local calendar day of `moment` as an IMAP date (05-Jan-2015: English month whatever the
-// process locale), or none outside the range above.
+// The date of a message whose Date header is missing (or unreadable): the row's 1970-01-01.
+constexpr int64_t kUndatedMoment = 0;
+
+// The calendar seconds of `time`. The host orders a zero month or day, or a day past its month's
+// end, between two real days; such a time counts as the first moment of the next real day, which
+// keeps a bound made of it as wide as the comparison. None outside the range above.
+std::optional<int64_t> calendar_moment(const CalendarTime& time);
+
+// The calendar day of `moment` as an IMAP date (05-Jan-2015: English month whatever the process
+// locale), or none outside the range above.
 std::optional<std::string> search_date(int64_t moment);
 
 #endif

@@ -9,22 +9,21 @@ namespace {
 
 constexpr int64_t kOneDay = 86400;
 
-// The search date of `moment` moved by `shift` seconds, none when it cannot be written.
+// The search date of `moment` moved by `shift` seconds, none when there is no such date to write.
 std::optional<std::string> shifted_date(int64_t moment, int64_t shift)
 {
-    if (moment < kEarliestMoment - kOneDay || moment > kLatestMoment + kOneDay)
+    if (moment < kEarliestMoment || moment > kLatestMoment)
         return std::nullopt;
     return search_date(moment + shift);
 }
 
-// Appends " KEY argument"; the search keys are the upper-case column names.
-void append_key(std::string& command, const char* key, const std::string& argument)
+// " KEY argument"; the search keys are the upper-case column names.
+std::string search_key(const char* key, const std::string& argument)
 {
-    command += ' ';
+    std::string text = " ";
     for (const char* c = key; *c != '\0'; ++c)
-        command += static_cast<char>(std::toupper(static_cast<unsigned char>(*c)));
-    command += ' ';
-    command += argument;
+        text += static_cast<char>(std::toupper(static_cast<unsigned char>(*c)));
+    return text + ' ' + argument;
 }
 
 // The To and Cc columns hold their addresses joined by ","; the header holds them with names
@@ -44,6 +43,31 @@ std::vector<std::string_view> search_terms(const TextField& field, std::string_v
         text.remove_prefix(comma == std::string_view::npos ? text.size() : comma + 1);
     }
     return terms;
+}
+
+bool holds_undated_messages(const SearchCriteria& record)
+{
+    return record.since <= kUndatedMoment && kUndatedMoment <= record.before;
+}
+
+// The date keys of the record, each with its leading blank; empty without a bound to write.
+// A message without a Date header has 1970-01-01 in the table, while servers differ on it (one
+// matches it as 1970, one by its arrival, one never), so where the interval holds that date the
+// keys also take every message that has no Date header.
+std::string date_keys(const SearchCriteria& record)
+{
+    const auto since = shifted_date(record.since, -kOneDay);
+    const auto before = shifted_date(record.before, kOneDay);
+    if (!since && !before)
+        return {};
+    std::string keys = since && before ? "SENTSINCE " + *since + " SENTBEFORE " + *before
+                       : since         ? "SENTSINCE " + *since
+                                       : "SENTBEFORE " + *before;
+    if (!holds_undated_messages(record))
+        return " " + keys;
+    if (since && before)
+        keys = "(" + keys + ")";
+    return " OR " + keys + " NOT HEADER DATE \"\"";
 }
 
 } // namespace
@@ -73,19 +97,19 @@ std::string quoted_string(std::string_view text)
 
 std::optional<std::string> search_command_text(const SearchCriteria& record)
 {
+    const std::string dates = date_keys(record);
     std::string command = "SEARCH";
+    const size_t room = kLongestSearchCommand - dates.size();
     for (const auto& field : kTextFields)
-    {
         for (std::string_view term : search_terms(field, record.*field.member))
-            if (fits_quoted_string(term))
-                append_key(command, field.column, quoted_string(term));
-    }
-    if (auto since = shifted_date(record.since, -kOneDay))
-        append_key(command, "SENTSINCE", *since);
-    // -1 is what the C library gives for a date it cannot convert: no bound, like the default.
-    const bool upper_bound = record.before != kNoUpperBound && record.before != -1;
-    if (auto before = upper_bound ? shifted_date(record.before, kOneDay) : std::nullopt)
-        append_key(command, "SENTBEFORE", *before);
+        {
+            if (!fits_quoted_string(term))
+                continue;
+            const std::string key = search_key(field.column, quoted_string(term));
+            if (command.size() + key.size() <= room)
+                command += key;
+        }
+    command += dates;
     if (command == "SEARCH")
         return std::nullopt;
     return command;

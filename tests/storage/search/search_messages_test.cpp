@@ -122,11 +122,11 @@ TEST_F(SearchMessages, DatesSelectByTheDateHeaderNotTheArrival)
 {
     // Every message arrived today; only the Date header puts the first one in 2001.
     SearchCriteria may_2001;
-    may_2001.since = may_2001.before = *local_moment({2001, 5, 10, 12, 0, 0});
+    may_2001.since = may_2001.before = *calendar_moment({2001, 5, 10, 12, 0, 0});
     EXPECT_EQ(Search({may_2001}), (PositionSet{0}));
 
     SearchCriteria from_2015;
-    from_2015.since = *local_moment({2015, 1, 5, 0, 0, 0});
+    from_2015.since = *calendar_moment({2015, 1, 5, 0, 0, 0});
     EXPECT_EQ(Search({from_2015}), (PositionSet{1, 2, 3}));
 }
 
