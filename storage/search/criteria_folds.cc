@@ -2,6 +2,7 @@
 
 #include "date_intervals.h"
 
+#include <algorithm>
 #include <optional>
 
 namespace {
@@ -62,6 +63,14 @@ std::optional<SearchCriteria> union_of(const SearchCriteria& left, const SearchC
     return combined;
 }
 
+bool same_record(const SearchCriteria& left, const SearchCriteria& right)
+{
+    for (auto field : kTextFields)
+        if (left.*field.member != right.*field.member)
+            return false;
+    return left.index == right.index && left.since == right.since && left.before == right.before;
+}
+
 // Merges the first mergeable pair into `output`; false when no pair merges.
 bool merge_first_pair(CriteriaList& left, CriteriaList& right, CriteriaList& output)
 {
@@ -84,8 +93,14 @@ CriteriaList and_criteria(CriteriaList left, CriteriaList right)
     CriteriaList output;
     for (const auto& l : left)
         for (const auto& r : right)
-            if (auto combined = intersection(l, r))
+        {
+            auto combined = intersection(l, r);
+            // Texts that differ give the same record more than once; one search is enough.
+            if (combined && std::none_of(output.begin(), output.end(), [&](const auto& kept) {
+                    return same_record(kept, *combined);
+                }))
                 output.push_back(std::move(*combined));
+        }
     return output;
 }
 

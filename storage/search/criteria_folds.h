@@ -7,8 +7,8 @@
 // carry no position; a missing bound takes part as wider than any date.
 
 // The AND of two lists: every pair (left-major) whose date intervals meet, with the texts of both
-// (the left one where both set a field) and the intersection of the intervals. Empty if either
-// list is empty.
+// (the left one where both set a field) and the intersection of the intervals, each record once.
+// Empty if either list is empty.
 CriteriaList and_criteria(CriteriaList left, CriteriaList right);
 
 // The OR of two lists: the first pair without conflicting texts and with meeting intervals is

@@ -1,16 +1,8 @@
 #include "local_time.h"
 
-#include <cstdio>
-#include <ctime>
-
 namespace {
 
 constexpr int64_t kOneDay = 86400;
-
-bool in_range(int64_t moment)
-{
-    return moment >= kEarliestMoment && moment <= kLatestMoment;
-}
 
 // Days from 1970-01-01 to the first of the month (`month` may run past 12), proleptic Gregorian.
 int64_t days_to_month(int64_t year, int64_t month)
@@ -42,28 +34,9 @@ CalendarTime first_real_time_from(const CalendarTime& time)
 
 } // namespace
 
-std::optional<int64_t> calendar_moment(const CalendarTime& given)
+int64_t calendar_moment(const CalendarTime& given)
 {
     const CalendarTime time = first_real_time_from(given);
-    const int64_t moment = (days_to_month(time.year, time.month) + time.day - 1) * kOneDay +
-                           time.hour * 3600 + time.minute * 60 + time.second;
-    if (!in_range(moment))
-        return std::nullopt;
-    return moment;
-}
-
-std::optional<std::string> search_date(int64_t moment)
-{
-    static const char* const months[] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
-                                         "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
-    if (!in_range(moment))
-        return std::nullopt;
-    const std::time_t seconds = static_cast<std::time_t>(moment);
-    std::tm day{};
-    if (gmtime_r(&seconds, &day) == nullptr)
-        return std::nullopt;
-    char text[16];
-    std::snprintf(text, sizeof text, "%02d-%s-%04d", day.tm_mday, months[day.tm_mon],
-                  day.tm_year + 1900);
-    return std::string(text);
+    return (days_to_month(time.year, time.month) + time.day - 1) * kOneDay + time.hour * 3600 +
+           time.minute * 60 + time.second;
 }

@@ -23,11 +23,12 @@ bool fits_quoted_string(std::string_view text);
 std::string quoted_string(std::string_view text);
 
 // The IMAP SEARCH command of one record, without tag or line end, at most kLongestSearchCommand
-// bytes: a key per set text that fits a quoted string and the command's room, then SENTSINCE and
-// SENTBEFORE widened by one day each (the Date header's own days). A bound that is absent or
-// cannot be written gives no key; where the interval holds the date of an undated message, the
-// date keys also take every message without a Date header. Dropping a key only widens the search.
-// None when no key is left: the record then restricts nothing and stands for every message.
+// bytes: a key per set text that fits a quoted string and the command's room, in field order.
+// Dropping a key only widens the search. The date bounds give no key: a server reads a Date
+// header that it cannot parse or hold otherwise than the table does (as 1970, as the arrival,
+// or never, while the table may have another date or 1970), so no SENTSINCE or SENTBEFORE is
+// sure to take every message that the comparison takes. None when no key is left: the record
+// then restricts nothing and stands for every message.
 std::optional<std::string> search_command_text(const SearchCriteria& record);
 
 #endif

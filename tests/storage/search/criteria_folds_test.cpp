@@ -86,7 +86,8 @@ TEST(AndCriteria, KeepsEveryPairWhoseIntervalsMeetWithTheTextsOfBoth)
         // Under a case-insensitive collation 'hello' and 'HELLO' are one value: no pair is lost.
         {"texts that differ keep the left one", {"subject=hello", "subject=News"},
          {"subject=HELLO", "subject=News"},
-         {"subject=hello ..", "subject=hello ..", "subject=News ..", "subject=News .."}},
+         {"subject=hello ..", "subject=News .."}},
+        {"the same record once", {"subject=a"}, {"subject=b", "subject=c"}, {"subject=a .."}},
         {"positions are not kept", {"#3"}, {"#3"}, {".."}},
         {"a shared end point", {"subject=x 10..20"}, {"body=y 20..30"}, {"subject=x body=y 20..20"}},
         {"adjacent intervals", {"subject=x 10..20"}, {"body=y 21..30"}, {}},

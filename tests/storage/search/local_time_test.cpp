@@ -1,5 +1,4 @@
-// Calendar seconds of the dates a statement compares with, and the IMAP days written from them,
-// whatever the server's time zone.
+// Calendar seconds of the dates a statement compares with, whatever the server's time zone.
 #include "local_zone.h"
 
 #include "storage/search/local_time.h"
@@ -18,7 +17,7 @@ TEST(CalendarMoment, CountsTheCalendarAloneInEveryZone)
     {
         const char* what;
         CalendarTime time;
-        std::optional<int64_t> expected;
+        int64_t expected;
     };
     const Case cases[] = {
         {"a winter night", {2015, 1, 10, 0, 30, 0}, 1420849800},
@@ -27,10 +26,9 @@ TEST(CalendarMoment, CountsTheCalendarAloneInEveryZone)
         {"before it", {1969, 12, 31, 23, 59, 59}, -1},
         {"past 32 bits", {2150, 1, 1, 0, 0, 0}, 5680281600},
         {"a leap day", {2016, 2, 29, 0, 0, 0}, 1456704000},
-        {"the first writable moment", {1900, 1, 1, 0, 0, 0}, kEarliestMoment},
-        {"the last", {9999, 12, 31, 23, 59, 59}, kLatestMoment},
-        {"earlier", {1899, 12, 31, 23, 59, 59}, std::nullopt},
-        {"a zero date", {0, 0, 0, 0, 0, 0}, std::nullopt},
+        {"the host's first day", {0, 1, 1, 0, 0, 0}, -62167219200},
+        {"its last moment", {9999, 12, 31, 23, 59, 59}, 253402300799},
+        {"a zero date", {0, 0, 0, 0, 0, 0}, -62167219200},
         // The server orders these between two real days: they count as the next real one.
         {"a zero month", {2015, 0, 15, 10, 0, 0}, 1420070400},
         {"a zero month and day", {2015, 0, 0, 0, 0, 0}, 1420070400},
@@ -46,27 +44,6 @@ TEST(CalendarMoment, CountsTheCalendarAloneInEveryZone)
             SCOPED_TRACE(testing::Message() << name << ": " << c.what);
             EXPECT_EQ(calendar_moment(c.time), c.expected);
         }
-    }
-}
-
-TEST(SearchDate, WritesTheCalendarDayInEveryZone)
-{
-    const std::pair<int64_t, std::optional<std::string>> cases[] = {
-        {1420849800, "10-Jan-2015"},
-        {1435710600, "01-Jul-2015"},
-        {-1, "31-Dec-1969"},
-        {0, "01-Jan-1970"},
-        {5680281600, "01-Jan-2150"},
-        {kEarliestMoment, "01-Jan-1900"},
-        {kLatestMoment, "31-Dec-9999"},
-        {kEarliestMoment - 1, std::nullopt},
-        {kLatestMoment + 1, std::nullopt},
-    };
-    for (const char* name : kZones)
-    {
-        const LocalZone zone(name);
-        for (const auto& [moment, expected] : cases)
-            EXPECT_EQ(search_date(moment), expected) << name << ": " << moment;
     }
 }
 
