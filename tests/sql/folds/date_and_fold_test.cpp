@@ -74,7 +74,8 @@ const char* const kConditions[] = {
     "messagedate < '2040-06-01' OR subject = 'future'",
     "subject = 'future' OR messagedate < '2040-06-01'",
     "messagedate > '2015-01-06' OR subject = 'undated'",
-    "(subject = 'far' AND messagedate > '2106-03-01') OR (subject = 'News' AND messagedate < '2015-00-15')",
+    "(subject = 'far' AND messagedate > '2106-03-01') OR "
+    "(subject = 'News' AND messagedate < '2015-00-15')",
     "subject IN ('far', 'old') AND messagedate BETWEEN '1950-01-01' AND '2200-00-00'",
     "subject IN ('far', 'December') AND messagedate > '2014-12-31' AND messagedate < '2015-00-15'",
     "messagedate < '2015-01-01'",
@@ -96,40 +97,39 @@ std::vector<SqlRow> SortedRows(MariaDbServer& server, const std::string& sql)
     return rows;
 }
 
+void LoadMailbox()
+{
+    Env();
+    ClearMailbox(kUser);
+    int number = 0;
+    for (const auto& message : kMessages)
+        SaveMessage(kUser, RawMessage(message, number++));
+}
+
+// A server with the mailbox table of user16.
+std::unique_ptr<MariaDbServer> StartServer()
+{
+    auto server = std::make_unique<MariaDbServer>();
+    server->WriteCredentials(kUser, PasswordOf(kUser));
+    server->Query(kCreateEmailTable);
+    return server;
+}
+
+// The server's time zone is the parameter.
 class DateAndFoldTest : public ::testing::TestWithParam<const char*>
 {
 protected:
-    static void SetUpTestSuite()
-    {
-        Env();
-        ClearMailbox(kUser);
-        int number = 0;
-        for (const auto& message : kMessages)
-            SaveMessage(kUser, RawMessage(message, number++));
-    }
-
-    // A server in `zone` with the mailbox table and the ordinary copy of its rows.
-    void SetUp() override
-    {
-        setenv("TZ", GetParam(), 1);
-        server = std::make_unique<MariaDbServer>();
-        server->WriteCredentials(kUser, PasswordOf(kUser));
-        server->Query(kCreateEmailTable);
-        server->Query("CREATE TABLE d.copy ENGINE=Aria AS SELECT * FROM d.Email");
-        ASSERT_EQ(server->Query("SELECT COUNT(*) FROM d.copy"),
-                  (std::vector<SqlRow>{{std::to_string(std::size(kMessages))}}));
-    }
-    void TearDown() override
-    {
-        server.reset();
-        unsetenv("TZ");
-    }
-
-    std::unique_ptr<MariaDbServer> server;
+    static void SetUpTestSuite() { LoadMailbox(); }
+    void SetUp() override { setenv("TZ", GetParam(), 1); }
+    void TearDown() override { unsetenv("TZ"); }
 };
 
 TEST_P(DateAndFoldTest, EveryConditionGivesTheRowsOfTheCopy)
 {
+    const auto server = StartServer();
+    server->Query("CREATE TABLE d.copy ENGINE=Aria AS SELECT * FROM d.Email");
+    ASSERT_EQ(server->Query("SELECT COUNT(*) FROM d.copy"),
+              (std::vector<SqlRow>{{std::to_string(std::size(kMessages))}}));
     for (const char* condition : kConditions)
     {
         SCOPED_TRACE(condition);
@@ -139,14 +139,17 @@ TEST_P(DateAndFoldTest, EveryConditionGivesTheRowsOfTheCopy)
     }
 }
 
-TEST_P(DateAndFoldTest, ASortWithoutRowsReadsTheMailboxOnce)
+TEST(SortedScan, WithoutRowsReadsTheMailboxOnce)
 {
+    LoadMailbox();
+    const auto server = StartServer();
     ClearRawlog(kUser);
     EXPECT_EQ(server->Query("SELECT * FROM d.Email WHERE subject = 'no such subject' ORDER BY "
                             "subject"),
               std::vector<SqlRow>{});
     // Waits for a second search that must not come.
-    EXPECT_EQ(SentSearches(kUser, 2), (std::vector<std::string>{"SEARCH SUBJECT \"no such subject\""}));
+    EXPECT_EQ(SentSearches(kUser, 2),
+              (std::vector<std::string>{"SEARCH SUBJECT \"no such subject\""}));
     EXPECT_EQ(InboxSessions(kUser), 1u);
 }
 
