@@ -139,9 +139,10 @@ int ha_example::rnd_init(bool scan)
     current_row = 0;
     // Positioned reads after a sort read the rows of the scan that the sort made; going to
     // the mail server again could bring other messages under the same positions.
-    if (!scan && !rows.empty())
+    if (!scan && rows_gathered)
         return 0;
     rows.clear();
+    rows_gathered = false;
     if (table_share->fields < kMailboxColumns)
         return fail_scan("The mailbox table " + std::string(table_share->table_name.str) +
                          " needs seven columns: UID, from, to, cc, subject, body, messagedate");
@@ -152,6 +153,7 @@ int ha_example::rnd_init(bool scan)
         MailboxAccess access;
         access.host = mail_server_name();
         rows = fetch_rows(criteria, access);
+        rows_gathered = true;
         return 0;
     }
     catch (const std::exception& failure)
@@ -180,6 +182,7 @@ int ha_example::rnd_end()
 int ha_example::reset()
 {
     rows.clear();
+    rows_gathered = false;
     current_row = 0;
     return 0;
 }

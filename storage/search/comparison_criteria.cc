@@ -51,7 +51,7 @@ ComparisonType key_type(Column column)
 std::optional<int64_t> moment_of(const ComparisonValue& value)
 {
     if (const auto* time = std::get_if<CalendarTime>(&value))
-        return local_moment(*time);
+        return calendar_moment(*time);
     return std::nullopt;
 }
 

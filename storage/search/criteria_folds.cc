@@ -2,14 +2,12 @@
 
 #include "date_intervals.h"
 
+#include <algorithm>
 #include <optional>
 
 namespace {
 
-using IntervalOperation = bool (*)(uint32_t, uint32_t, uint32_t, uint32_t, uint32_t&, uint32_t&);
-
-// How a combined record takes a text that only one of the two records sets.
-enum class SingleText { keep, drop };
+using IntervalOperation = bool (*)(int64_t, int64_t, int64_t, int64_t, int64_t&, int64_t&);
 
 bool texts_conflict(const SearchCriteria& left, const SearchCriteria& right)
 {
@@ -23,29 +21,54 @@ bool texts_conflict(const SearchCriteria& left, const SearchCriteria& right)
     return false;
 }
 
-// The record without position that stands for both records (AND: intersect, keep) or for
-// either of them (OR: unite, drop); none when their texts conflict or their intervals do not meet.
-std::optional<SearchCriteria> combine(const SearchCriteria& left, const SearchCriteria& right,
-                                      IntervalOperation operation, SingleText single_text)
+// The record without position and with the combined interval; none when the intervals do not
+// meet. Its texts are still to be filled.
+std::optional<SearchCriteria> combined_interval(const SearchCriteria& left,
+                                                const SearchCriteria& right,
+                                                IntervalOperation operation)
 {
-    uint32_t low = 0;
-    uint32_t high = 0;
-    if (texts_conflict(left, right) ||
-        !operation(static_cast<uint32_t>(left.since), static_cast<uint32_t>(left.before),
-                   static_cast<uint32_t>(right.since), static_cast<uint32_t>(right.before), low,
-                   high))
-        return std::nullopt;
     SearchCriteria combined;
-    combined.since = low;
-    combined.before = high;
-    for (auto field : kTextFields)
-    {
-        const std::string& a = left.*field.member;
-        const std::string& b = right.*field.member;
-        if (a == b || single_text == SingleText::keep)
-            combined.*field.member = a.empty() ? b : a;
-    }
+    if (!operation(left.since, left.before, right.since, right.before, combined.since,
+                   combined.before))
+        return std::nullopt;
     return combined;
+}
+
+// The record that selects every message that both records select. Two texts of one field that
+// differ need not exclude each other (the comparison's collation may hold them equal, and either
+// is only a part of the field), so the record keeps the left one: it selects more, never less.
+std::optional<SearchCriteria> intersection(const SearchCriteria& left, const SearchCriteria& right)
+{
+    auto combined = combined_interval(left, right, intersect_intervals);
+    if (combined)
+        for (auto field : kTextFields)
+        {
+            const std::string& a = left.*field.member;
+            (*combined).*field.member = a.empty() ? right.*field.member : a;
+        }
+    return combined;
+}
+
+// The record that selects every message that either record selects, holding only their common
+// texts; none when their texts conflict, since the union would then lose both texts.
+std::optional<SearchCriteria> union_of(const SearchCriteria& left, const SearchCriteria& right)
+{
+    if (texts_conflict(left, right))
+        return std::nullopt;
+    auto combined = combined_interval(left, right, unite_intervals);
+    if (combined)
+        for (auto field : kTextFields)
+            if (left.*field.member == right.*field.member)
+                (*combined).*field.member = left.*field.member;
+    return combined;
+}
+
+bool same_record(const SearchCriteria& left, const SearchCriteria& right)
+{
+    for (auto field : kTextFields)
+        if (left.*field.member != right.*field.member)
+            return false;
+    return left.index == right.index && left.since == right.since && left.before == right.before;
 }
 
 // Merges the first mergeable pair into `output`; false when no pair merges.
@@ -53,7 +76,7 @@ bool merge_first_pair(CriteriaList& left, CriteriaList& right, CriteriaList& out
 {
     for (auto l = left.begin(); l != left.end(); ++l)
         for (auto r = right.begin(); r != right.end(); ++r)
-            if (auto merged = combine(*l, *r, unite_intervals, SingleText::drop))
+            if (auto merged = union_of(*l, *r))
             {
                 output.push_back(std::move(*merged));
                 left.erase(l);
@@ -70,8 +93,14 @@ CriteriaList and_criteria(CriteriaList left, CriteriaList right)
     CriteriaList output;
     for (const auto& l : left)
         for (const auto& r : right)
-            if (auto combined = combine(l, r, intersect_intervals, SingleText::keep))
+        {
+            auto combined = intersection(l, r);
+            // Texts that differ give the same record more than once; one search is enough.
+            if (combined && std::none_of(output.begin(), output.end(), [&](const auto& kept) {
+                    return same_record(kept, *combined);
+                }))
                 output.push_back(std::move(*combined));
+        }
     return output;
 }
 

@@ -3,11 +3,12 @@
 
 #include "search_criteria.h"
 
-// The folds see a date bound by its low 32 bits read as unsigned (so -1 takes part as
-// 4294967295), and the records they make carry no position.
+// Both folds may select more messages than the condition, never fewer. The records they make
+// carry no position; a missing bound takes part as wider than any date.
 
-// The AND of two lists: every pair (left-major) whose texts agree and whose date intervals
-// meet, with the texts of both and the intersection of the intervals. Empty if either is empty.
+// The AND of two lists: every pair (left-major) whose date intervals meet, with the texts of both
+// (the left one where both set a field) and the intersection of the intervals, each record once.
+// Empty if either list is empty.
 CriteriaList and_criteria(CriteriaList left, CriteriaList right);
 
 // The OR of two lists: the first pair without conflicting texts and with meeting intervals is

@@ -4,14 +4,14 @@
 
 namespace {
 
-bool intervals_meet(uint32_t a, uint32_t b, uint32_t c, uint32_t d)
+bool intervals_meet(int64_t a, int64_t b, int64_t c, int64_t d)
 {
     return a < c ? c <= b : a <= d;
 }
 
 // Writes the combined interval when the two intervals meet.
-bool store_if_met(bool met, uint32_t combined_low, uint32_t combined_high, uint32_t& low,
-                  uint32_t& high)
+bool store_if_met(bool met, int64_t combined_low, int64_t combined_high, int64_t& low,
+                  int64_t& high)
 {
     if (!met)
         return false;
@@ -22,14 +22,12 @@ bool store_if_met(bool met, uint32_t combined_low, uint32_t combined_high, uint3
 
 } // namespace
 
-bool intersect_intervals(uint32_t a, uint32_t b, uint32_t c, uint32_t d, uint32_t& low,
-                         uint32_t& high)
+bool intersect_intervals(int64_t a, int64_t b, int64_t c, int64_t d, int64_t& low, int64_t& high)
 {
     return store_if_met(intervals_meet(a, b, c, d), std::max(a, c), std::min(b, d), low, high);
 }
 
-bool unite_intervals(uint32_t a, uint32_t b, uint32_t c, uint32_t d, uint32_t& low,
-                     uint32_t& high)
+bool unite_intervals(int64_t a, int64_t b, int64_t c, int64_t d, int64_t& low, int64_t& high)
 {
     return store_if_met(intervals_meet(a, b, c, d), std::min(a, c), std::max(b, d), low, high);
 }

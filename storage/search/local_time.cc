@@ -1,45 +1,42 @@
 #include "local_time.h"
 
-#include <cstdio>
-#include <ctime>
-
 namespace {
 
-bool in_range(int64_t moment)
+constexpr int64_t kOneDay = 86400;
+
+// Days from 1970-01-01 to the first of the month (`month` may run past 12), proleptic Gregorian.
+int64_t days_to_month(int64_t year, int64_t month)
 {
-    return moment >= kEarliestMoment && moment <= kLatestMoment;
+    year += (month - 1) / 12;
+    month = (month - 1) % 12 + 1;
+    year -= month <= 2;
+    const int64_t era = (year >= 0 ? year : year - 399) / 400;
+    const int64_t year_of_era = year - era * 400;
+    const int64_t day_of_year = (153 * (month > 2 ? month - 3 : month + 9) + 2) / 5;
+    const int64_t day_of_era =
+        year_of_era * 365 + year_of_era / 4 - year_of_era / 100 + day_of_year;
+    return era * 146097 + day_of_era - 719468;
+}
+
+// The first real time not before `time` in the host's ordering of dates.
+CalendarTime first_real_time_from(const CalendarTime& time)
+{
+    if (time.month == 0)
+        return {time.year, 1, 1, 0, 0, 0};
+    if (time.day == 0)
+        return {time.year, time.month, 1, 0, 0, 0};
+    const int64_t month_length =
+        days_to_month(time.year, time.month + 1) - days_to_month(time.year, time.month);
+    if (time.day > month_length)
+        return {time.year, time.month + 1, 1, 0, 0, 0};
+    return time;
 }
 
 } // namespace
 
-std::optional<int64_t> local_moment(const CalendarTime& time)
+int64_t calendar_moment(const CalendarTime& given)
 {
-    std::tm calendar{};
-    calendar.tm_year = time.year - 1900;
-    calendar.tm_mon = time.month - 1;
-    calendar.tm_mday = time.day;
-    calendar.tm_hour = time.hour;
-    calendar.tm_min = time.minute;
-    calendar.tm_sec = time.second;
-    calendar.tm_isdst = 0;
-    const std::time_t moment = std::mktime(&calendar);
-    if (moment == static_cast<std::time_t>(-1) || !in_range(moment))
-        return std::nullopt;
-    return static_cast<int64_t>(moment);
-}
-
-std::optional<std::string> search_date(int64_t moment)
-{
-    static const char* const months[] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
-                                         "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
-    if (!in_range(moment))
-        return std::nullopt;
-    const std::time_t seconds = static_cast<std::time_t>(moment);
-    std::tm local{};
-    if (localtime_r(&seconds, &local) == nullptr)
-        return std::nullopt;
-    char text[16];
-    std::snprintf(text, sizeof text, "%02d-%s-%04d", local.tm_mday, months[local.tm_mon],
-                  local.tm_year + 1900);
-    return std::string(text);
+    const CalendarTime time = first_real_time_from(given);
+    return (days_to_month(time.year, time.month) + time.day - 1) * kOneDay + time.hour * 3600 +
+           time.minute * 60 + time.second;
 }

@@ -1,30 +1,17 @@
 #include "search_command.h"
 
-#include "local_time.h"
-
 #include <cctype>
 #include <vector>
 
 namespace {
 
-constexpr int64_t kOneDay = 86400;
-
-// The search date of `moment` moved by `shift` seconds, none when it cannot be written.
-std::optional<std::string> shifted_date(int64_t moment, int64_t shift)
+// " KEY argument"; the search keys are the upper-case column names.
+std::string search_key(const char* key, const std::string& argument)
 {
-    if (moment < kEarliestMoment - kOneDay || moment > kLatestMoment + kOneDay)
-        return std::nullopt;
-    return search_date(moment + shift);
-}
-
-// Appends " KEY argument"; the search keys are the upper-case column names.
-void append_key(std::string& command, const char* key, const std::string& argument)
-{
-    command += ' ';
+    std::string text = " ";
     for (const char* c = key; *c != '\0'; ++c)
-        command += static_cast<char>(std::toupper(static_cast<unsigned char>(*c)));
-    command += ' ';
-    command += argument;
+        text += static_cast<char>(std::toupper(static_cast<unsigned char>(*c)));
+    return text + ' ' + argument;
 }
 
 // The To and Cc columns hold their addresses joined by ","; the header holds them with names
@@ -75,17 +62,14 @@ std::optional<std::string> search_command_text(const SearchCriteria& record)
 {
     std::string command = "SEARCH";
     for (const auto& field : kTextFields)
-    {
         for (std::string_view term : search_terms(field, record.*field.member))
-            if (fits_quoted_string(term))
-                append_key(command, field.column, quoted_string(term));
-    }
-    if (auto since = shifted_date(record.since, -kOneDay))
-        append_key(command, "SENTSINCE", *since);
-    // -1 is what the C library gives for a date it cannot convert: no bound, like the default.
-    const bool upper_bound = record.before != kNoUpperBound && record.before != -1;
-    if (auto before = upper_bound ? shifted_date(record.before, kOneDay) : std::nullopt)
-        append_key(command, "SENTBEFORE", *before);
+        {
+            if (!fits_quoted_string(term))
+                continue;
+            const std::string key = search_key(field.column, quoted_string(term));
+            if (command.size() + key.size() <= kLongestSearchCommand)
+                command += key;
+        }
     if (command == "SEARCH")
         return std::nullopt;
     return command;

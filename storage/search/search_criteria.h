@@ -2,12 +2,14 @@
 #define VANDREL_STORAGE_SEARCH_SEARCH_CRITERIA_H
 
 #include <cstdint>
+#include <limits>
 #include <string>
 #include <vector>
 
-// Date bounds of a criterion that no comparison restricts.
-constexpr int64_t kNoLowerBound = 0;
-constexpr int64_t kNoUpperBound = 2147483647;
+// Date bounds of a criterion that no comparison restricts: below and above every date, so that
+// any interval operation takes a missing bound as wider than a real one.
+constexpr int64_t kNoLowerBound = std::numeric_limits<int64_t>::min();
+constexpr int64_t kNoUpperBound = std::numeric_limits<int64_t>::max();
 
 // One IMAP search request: a message matches when it holds every set text (byte for byte,
 // case counts) and its date lies in [since, before]. An empty text constrains nothing.
@@ -19,7 +21,7 @@ struct SearchCriteria
     std::string cc;
     std::string subject;
     std::string body;
-    int64_t since = kNoLowerBound;   // seconds since 1970-01-01 00:00:00 UTC
+    int64_t since = kNoLowerBound;   // calendar seconds (local_time.h)
     int64_t before = kNoUpperBound;
 };
 

@@ -57,8 +57,9 @@ TEST_F(ScanTest, EachConditionReturnsExactlyItsMessagesInThePassOrder)
         // A text that cannot travel as an IMAP quoted string is left to the server.
         {"WHERE subject = 'Café'", {23}},
         {"WHERE subject IN ('Message 1', 'Message 2', 'Nothing')", {1, 2}},
-        {"WHERE messagedate BETWEEN '2015-01-03' AND '2015-01-05 23:59:59'", {2, 3, 4}},
-        {"WHERE messagedate >= '2015-03-01'", {22, 23}},
+        // Dates are left to the server's own filter: the whole folder.
+        {"WHERE messagedate BETWEEN '2015-01-03' AND '2015-01-05 23:59:59'", {4, 3, 2}},
+        {"WHERE messagedate >= '2015-03-01'", {23, 22}},
         {"WHERE messagedate = '2015-02-09 23:59:58'", {20}},
         {"WHERE `to` = 'ivan@example.ru'", {}},
         {"WHERE `to` = 'ivan@example.ru,user9@localhost'", {20}},

@@ -6,7 +6,6 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <sys/stat.h>
 
 namespace vandrel::test {
@@ -30,8 +29,6 @@ protected:
     {
         Env();
         ClearMailbox(kUser);
-        // The search dates are local days of the server, which inherits its zone from here.
-        setenv("TZ", "UTC", 1);
         server = new MariaDbServer();
         server->Query(kCreateEmailTable);
         server->Query("CREATE TABLE d.Other (UID INT UNSIGNED, `from` TEXT, `to` TEXT, cc TEXT, "
@@ -96,18 +93,14 @@ TEST_F(SearchSql, EachRecognisedFormBecomesItsSearch)
         // equality (for TEXT columns only under a binary collation).
         {"'hello' = subject", {"SEARCH SUBJECT \"hello\""}},
         {"'hello' = subject COLLATE utf8mb4_general_ci", {}},
-        {"'2015-01-01' = messagedate", {"SEARCH SENTSINCE 31-Dec-2014 SENTBEFORE 02-Jan-2015"}},
+        // Dates are left to the server's own filter: no search restricts them.
+        {"'2015-01-01' = messagedate", {}},
         {"subject IN ('a', 'b')", {"SEARCH SUBJECT \"a\"", "SEARCH SUBJECT \"b\""}},
-        {"messagedate > '2015-01-01'", {"SEARCH SENTSINCE 31-Dec-2014"}},
-        {"messagedate >= '2015-01-01'", {"SEARCH SENTSINCE 31-Dec-2014"}},
-        {"messagedate < '2015-01-01'", {"SEARCH SENTBEFORE 02-Jan-2015"}},
-        {"messagedate <= '2015-01-01 10:00:00'", {"SEARCH SENTBEFORE 02-Jan-2015"}},
-        {"messagedate = '2015-01-01'", {"SEARCH SENTSINCE 31-Dec-2014 SENTBEFORE 02-Jan-2015"}},
-        {"messagedate BETWEEN '2015-01-01' AND '2015-02-01'",
-         {"SEARCH SENTSINCE 31-Dec-2014 SENTBEFORE 02-Feb-2015"}},
-        {"messagedate IN ('2015-01-01', '2016-03-04')",
-         {"SEARCH SENTSINCE 31-Dec-2014 SENTBEFORE 02-Jan-2015",
-          "SEARCH SENTSINCE 03-Mar-2016 SENTBEFORE 05-Mar-2016"}},
+        {"messagedate > '2015-01-01'", {}},
+        {"messagedate < '2015-01-01'", {}},
+        {"messagedate BETWEEN '2015-01-01' AND '2015-02-01'", {}},
+        {"messagedate IN ('2015-01-01', '2016-03-04')", {}},
+        {"subject = 'x' AND messagedate <= '2015-01-01 10:00:00'", {"SEARCH SUBJECT \"x\""}},
         {"subject = 'say \"hi\" \\\\o/'", {"SEARCH SUBJECT \"say \\\"hi\\\" \\\\o/\""}},
         {"subject = CONCAT('ab', 'cd')", {"SEARCH SUBJECT \"abcd\""}},
         {"UID = 3", {}},
@@ -120,7 +113,7 @@ TEST_F(SearchSql, AndOrAndFormsTheWalkDoesNotKnow)
     CheckCases({
         {"subject = 'a' AND body = 'b'", {"SEARCH SUBJECT \"a\" BODY \"b\""}},
         {"`from` = 'f' AND subject = 'y' AND messagedate > '2015-01-01'",
-         {"SEARCH FROM \"f\" SUBJECT \"y\" SENTSINCE 31-Dec-2014"}},
+         {"SEARCH FROM \"f\" SUBJECT \"y\""}},
         {"UID = 3 AND subject = 'a'", {"SEARCH SUBJECT \"a\""}},
         {"subject = 'a' OR subject = 'b'", {"SEARCH SUBJECT \"b\"", "SEARCH SUBJECT \"a\""}},
         {"(subject = 'a' AND body = 'x') OR (subject = 'b' AND body = 'x')",
@@ -135,7 +128,11 @@ TEST_F(SearchSql, AndOrAndFormsTheWalkDoesNotKnow)
         {"messagedate NOT BETWEEN '2015-01-01' AND '2015-02-01'", {}},
         {"UID > 5", {}},
         {"`from` = `to`", {}},
+        // The server sees that no row can match and scans nothing.
         {"subject = 'a' AND subject = 'b'", {}},
+        // The collation may hold two texts equal: the AND keeps one of them, each once.
+        {"subject IN ('a', 'b') AND subject IN ('B', 'c')",
+         {"SEARCH SUBJECT \"B\"", "SEARCH SUBJECT \"c\""}},
     });
 }
 
@@ -164,7 +161,8 @@ TEST_F(SearchSql, ATextKeyOnlyForAStringComparisonThatTheMailServerShares)
         {"subject IN ('x', 0)", {}},
         {"subject = 'x' OR subject = 0", {}},
         {"UID = '1e1'", {}},
-        {"messagedate > 20150101", {"SEARCH SENTSINCE 31-Dec-2014"}},
+        // Dates never reach the mail server, however they are compared.
+        {"messagedate > 20150101", {}},
         // Trailing blanks do not count under a padding collation; the key goes without them.
         {"subject = 'x '", {"SEARCH SUBJECT \"x\""}},
         {"subject = '   ' AND body = 'b'", {"SEARCH BODY \"b\""}},
@@ -206,8 +204,8 @@ TEST_F(SearchSql, PreparedStatementsSearchForTheBoundValues)
         {"SELECT * FROM d.Email WHERE subject = ?", {"hello"}, {"SEARCH SUBJECT \"hello\""}},
         {"SELECT * FROM d.Email WHERE subject = ? AND UID = ?", {"hello", "5"},
          {"SEARCH SUBJECT \"hello\""}},
-        {"SELECT * FROM d.Email WHERE messagedate > ?", {"2015-01-01"},
-         {"SEARCH SENTSINCE 31-Dec-2014"}},
+        {"SELECT * FROM d.Email WHERE messagedate > ? AND body = ?", {"2015-01-01", "b"},
+         {"SEARCH BODY \"b\""}},
         {"SELECT * FROM d.Email WHERE subject IN (?, ?)", {"a", "b"},
          {"SEARCH SUBJECT \"a\"", "SEARCH SUBJECT \"b\""}},
     };

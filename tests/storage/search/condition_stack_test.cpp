@@ -35,26 +35,26 @@ TEST(CombineArguments, TakesTheArgumentsNodesFromTheTopAndPushesOneNode)
     const CombineCase cases[] = {
         {"AND folds the last argument's list first", all,
          {{&first_argument, {"subject=a"}}, {&second_argument, {"from=b", "from=c"}}}, 2,
-         {"from=b subject=a 0..D", "from=c subject=a 0..D"}, 1},
+         {"from=b subject=a ..", "from=c subject=a .."}, 1},
         {"OR folds the last argument's list first", any,
          {{&first_argument, {"from=a"}}, {&second_argument, {"from=b"}}}, 2,
-         {"from=b 0..D", "from=a 0..D"}, 1},
+         {"from=b ..", "from=a .."}, 1},
         {"AND passes over an empty list", all,
          {{&first_argument, {}}, {&second_argument, {"subject=a"}}, {&third_argument, {}}}, 3,
-         {"subject=a 0..D"}, 1},
+         {"subject=a .."}, 1},
         {"AND passes over an argument that left no node", all,
-         {{&first_argument, {"subject=a"}}}, 2, {"subject=a 0..D"}, 1},
+         {{&first_argument, {"subject=a"}}}, 2, {"subject=a .."}, 1},
         {"AND of nothing restricting", all, {{&first_argument, {}}, {&second_argument, {}}}, 2,
          {}, 1},
         {"AND whose fold is empty", all,
-         {{&first_argument, {"subject=a"}}, {&second_argument, {"subject=b"}}}, 2, {}, 1},
+         {{&first_argument, {"subject=a ..10"}}, {&second_argument, {"subject=a 20.."}}}, 2, {}, 1},
         {"OR with an empty list restricts nothing", any,
          {{&first_argument, {"subject=a"}}, {&second_argument, {}}}, 2, {}, 1},
         {"OR with an argument that left no node restricts nothing", any,
          {{&first_argument, {"subject=a"}}, {&second_argument, {"body=b"}}}, 3, {}, 1},
         {"popping stops at a node that is no argument", all,
          {{&first_argument, {"from=a"}}, {&outsider, {"to=x"}}, {&second_argument, {"cc=c"}}}, 2,
-         {"cc=c 0..D"}, 3},
+         {"cc=c .."}, 3},
         {"an OR that cannot see all its arguments restricts nothing", any,
          {{&first_argument, {"from=a"}}, {&outsider, {"to=x"}}, {&second_argument, {"cc=c"}}}, 2,
          {}, 3},
@@ -79,7 +79,7 @@ TEST(CriteriaOfStack, OnlyASingleNodeForTheWholeConditionRestricts)
 {
     const CriteriaList list = records({"subject=a"});
     EXPECT_EQ(describe(criteria_of_stack({{list, &condition}}, &condition)),
-              (std::vector<std::string>{"subject=a 0..D"}));
+              (std::vector<std::string>{"subject=a .."}));
     EXPECT_TRUE(criteria_of_stack({{list, &first_argument}}, &condition).empty())
         << "a comparison inside a form the walk does not know";
     EXPECT_TRUE(criteria_of_stack({{list, &first_argument}, {list, &condition}}, &condition).empty());

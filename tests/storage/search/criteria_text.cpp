@@ -5,14 +5,14 @@
 
 namespace {
 
-int64_t bound(const std::string& text)
+int64_t bound(const std::string& text, int64_t none)
 {
-    return text == "D" ? kNoUpperBound : std::stoll(text);
+    return text.empty() ? none : std::stoll(text);
 }
 
-std::string bound_text(int64_t value)
+std::string bound_text(int64_t value, int64_t none)
 {
-    return value == kNoUpperBound ? "D" : std::to_string(value);
+    return value == none ? "" : std::to_string(value);
 }
 
 void read_part(const std::string& part, SearchCriteria& criteria)
@@ -24,8 +24,8 @@ void read_part(const std::string& part, SearchCriteria& criteria)
     }
     if (const auto dots = part.find(".."); dots != std::string::npos)
     {
-        criteria.since = bound(part.substr(0, dots));
-        criteria.before = bound(part.substr(dots + 2));
+        criteria.since = bound(part.substr(0, dots), kNoLowerBound);
+        criteria.before = bound(part.substr(dots + 2), kNoUpperBound);
         return;
     }
     const auto equals = part.find('=');
@@ -66,7 +66,8 @@ std::string describe(const SearchCriteria& criteria)
     for (const auto& field : kTextFields)
         if (!(criteria.*field.member).empty())
             text += std::string(field.column) + "=" + criteria.*field.member + " ";
-    return text + bound_text(criteria.since) + ".." + bound_text(criteria.before);
+    return text + bound_text(criteria.since, kNoLowerBound) + ".." +
+           bound_text(criteria.before, kNoUpperBound);
 }
 
 std::vector<std::string> describe(const std::vector<SearchCriteria>& list)

@@ -118,16 +118,17 @@ TEST_F(SearchMessages, QuotedTextReachesTheServerIntact)
     EXPECT_EQ(Search({subject("nothing like this")}), PositionSet{});
 }
 
-TEST_F(SearchMessages, DatesSelectByTheDateHeaderNotTheArrival)
+TEST_F(SearchMessages, DatesAreLeftToTheServersFilter)
 {
-    // Every message arrived today; only the Date header puts the first one in 2001.
-    SearchCriteria may_2001;
-    may_2001.since = may_2001.before = *local_moment({2001, 5, 10, 12, 0, 0});
-    EXPECT_EQ(Search({may_2001}), (PositionSet{0}));
+    SearchCriteria may_2001 = subject("alpha");
+    may_2001.since = may_2001.before = calendar_moment({2001, 5, 10, 12, 0, 0});
+    EXPECT_EQ(Search({may_2001}), (PositionSet{0, 2}));
+    EXPECT_EQ(SentSearches(kUser, 1), (std::vector<std::string>{"SEARCH SUBJECT \"alpha\""}));
 
     SearchCriteria from_2015;
-    from_2015.since = *local_moment({2015, 1, 5, 0, 0, 0});
-    EXPECT_EQ(Search({from_2015}), (PositionSet{1, 2, 3}));
+    from_2015.since = calendar_moment({2015, 1, 5, 0, 0, 0});
+    PositionSet positions;
+    EXPECT_EQ(search_messages({from_2015}, positions, access), SearchOutcome::whole_folder);
 }
 
 TEST_F(SearchMessages, ARecordWithoutKeysMeansTheWholeFolderAndSendsNothing)
