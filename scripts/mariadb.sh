@@ -9,13 +9,21 @@ set -euo pipefail
 
 here=$(cd "$(dirname "$0")" && pwd)
 . "$here/process-control.sh"
+. "$here/namespaces.sh"
 
-action=$1
-dir=$2
+usage() {
+    echo "usage: $0 start DIR PLUGIN_DIR TRUST_FILE [options...] | stop DIR" >&2
+    exit 2
+}
+
+action=${1:-}
+dir=${2:-}
+[ -n "$dir" ] || usage
 
 server_pid() { cat "$dir/server.pid" 2>/dev/null || true; }
 
 start() {
+    [ $# -ge 2 ] || usage
     local plugin_dir=$1 trust=$2
     shift 2
     local pid
@@ -26,6 +34,8 @@ start() {
         mariadb-install-db --no-defaults --datadir="$dir/data" --user=root --skip-test-db \
             >"$dir/install.log" 2>&1
     fi
+    require_namespace "mariadbd with the test trust store (a mount namespace)" \
+        unshare --mount --propagation private mount --bind "$trust" /etc/ssl/certs/ca-certificates.crt
     # The bind mount exists only inside the new namespace and ends with the server.
     unshare --mount --propagation private sh -c \
         'mount --bind "$0" /etc/ssl/certs/ca-certificates.crt && exec "$@"' "$trust" \
@@ -53,5 +63,5 @@ case "$action" in
         [ -n "$pid" ] && stop_pid "$pid"
         rm -f "$dir/server.pid"
         ;;
-    *) echo "usage: $0 start DIR PLUGIN_DIR TRUST_FILE [options...] | stop DIR" >&2; exit 2 ;;
+    *) usage ;;
 esac
