@@ -29,10 +29,14 @@ start() {
     local pid
     pid=$(server_pid)
     if [ -n "$pid" ] && ! process_gone "$pid"; then return 0; fi
-    mkdir -p "$dir"
-    if [ ! -d "$dir/data/mysql" ]; then
-        mariadb-install-db --no-defaults --datadir="$dir/data" --user=root --skip-test-db \
-            >"$dir/install.log" 2>&1
+    # Temporary tables of its own: servers of other namespaces (same process ids) share /tmp.
+    mkdir -p "$dir/tmp"
+    if [ ! -d "$dir/data/mysql" ] && ! mariadb-install-db --no-defaults --datadir="$dir/data" \
+            --tmpdir="$dir/tmp" --user=root --skip-test-db >"$dir/install.log" 2>&1; then
+        echo "mariadb-install-db failed; its log:" >&2
+        tail -n 30 "$dir/install.log" >&2
+        rm -rf "$dir/data"
+        return 1
     fi
     require_namespace "mariadbd with the test trust store (a mount namespace)" \
         unshare --mount --propagation private mount --bind "$trust" /etc/ssl/certs/ca-certificates.crt
@@ -40,7 +44,7 @@ start() {
     unshare --mount --propagation private sh -c \
         'mount --bind "$0" /etc/ssl/certs/ca-certificates.crt && exec "$@"' "$trust" \
         mariadbd --no-defaults --datadir="$dir/data" --socket="$dir/mysql.sock" \
-        --pid-file="$dir/mariadbd.pid" --log-error="$dir/error.log" \
+        --pid-file="$dir/mariadbd.pid" --log-error="$dir/error.log" --tmpdir="$dir/tmp" \
         --plugin-dir="$plugin_dir" --skip-networking --user=root \
         --innodb-buffer-pool-size=16M "$@" </dev/null >/dev/null 2>&1 &
     echo $! > "$dir/server.pid"
