@@ -11,6 +11,8 @@ action=$1
 dir=$2
 conf=$dir/dovecot/dovecot.conf
 users="user1 user2 user3 user4 user5 user6 user7 user8 user9 user10 user11 user12 user13 user14 user15 user16 user17 user18 user19 user20 user21 user22 user23 user24 sandbox bench"
+# The fetch passes' own tests read this mailbox without a database server.
+users="$users fetch"
 
 write_users() {
     mkdir -p "$dir/dovecot"

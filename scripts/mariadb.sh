@@ -9,28 +9,42 @@ set -euo pipefail
 
 here=$(cd "$(dirname "$0")" && pwd)
 . "$here/process-control.sh"
+. "$here/namespaces.sh"
 
-action=$1
-dir=$2
+usage() {
+    echo "usage: $0 start DIR PLUGIN_DIR TRUST_FILE [options...] | stop DIR" >&2
+    exit 2
+}
+
+action=${1:-}
+dir=${2:-}
+[ -n "$dir" ] || usage
 
 server_pid() { cat "$dir/server.pid" 2>/dev/null || true; }
 
 start() {
+    [ $# -ge 2 ] || usage
     local plugin_dir=$1 trust=$2
     shift 2
     local pid
     pid=$(server_pid)
     if [ -n "$pid" ] && ! process_gone "$pid"; then return 0; fi
-    mkdir -p "$dir"
-    if [ ! -d "$dir/data/mysql" ]; then
-        mariadb-install-db --no-defaults --datadir="$dir/data" --user=root --skip-test-db \
-            >"$dir/install.log" 2>&1
+    # Temporary tables of its own: servers of other namespaces (same process ids) share /tmp.
+    mkdir -p "$dir/tmp"
+    if [ ! -d "$dir/data/mysql" ] && ! mariadb-install-db --no-defaults --datadir="$dir/data" \
+            --tmpdir="$dir/tmp" --user=root --skip-test-db >"$dir/install.log" 2>&1; then
+        echo "mariadb-install-db failed; its log:" >&2
+        tail -n 30 "$dir/install.log" >&2
+        rm -rf "$dir/data"
+        return 1
     fi
+    require_namespace "mariadbd with the test trust store (a mount namespace)" \
+        unshare --mount --propagation private mount --bind "$trust" /etc/ssl/certs/ca-certificates.crt
     # The bind mount exists only inside the new namespace and ends with the server.
     unshare --mount --propagation private sh -c \
         'mount --bind "$0" /etc/ssl/certs/ca-certificates.crt && exec "$@"' "$trust" \
         mariadbd --no-defaults --datadir="$dir/data" --socket="$dir/mysql.sock" \
-        --pid-file="$dir/mariadbd.pid" --log-error="$dir/error.log" \
+        --pid-file="$dir/mariadbd.pid" --log-error="$dir/error.log" --tmpdir="$dir/tmp" \
         --plugin-dir="$plugin_dir" --skip-networking --user=root \
         --innodb-buffer-pool-size=16M "$@" </dev/null >/dev/null 2>&1 &
     echo $! > "$dir/server.pid"
@@ -53,5 +67,5 @@ case "$action" in
         [ -n "$pid" ] && stop_pid "$pid"
         rm -f "$dir/server.pid"
         ;;
-    *) echo "usage: $0 start DIR PLUGIN_DIR TRUST_FILE [options...] | stop DIR" >&2; exit 2 ;;
+    *) usage ;;
 esac

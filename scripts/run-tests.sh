@@ -7,8 +7,10 @@ set -euo pipefail
 
 here=$(cd "$(dirname "$0")" && pwd)
 root=$(dirname "$here")
+. "$here/namespaces.sh"
 
 if [ "${1:-}" != --isolated ]; then
+    require_namespace "The test suite (a network namespace)" unshare --net true
     "$here/install-deps.sh"
     # Everything that downloads happens here: the namespace below has no network.
     "$here/server-headers.sh" >/dev/null

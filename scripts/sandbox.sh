@@ -18,6 +18,9 @@ if [ "${1:-}" = stop ]; then
     exit 0
 fi
 
+. "$here/namespaces.sh"
+# Before anything is installed: the sandbox's mariadbd runs in a mount namespace (mariadb.sh).
+require_namespace "The sandbox (a mount namespace)" unshare --mount --propagation private true
 "$here/install-deps.sh"
 "$here/test-servers.sh" start "$VANDREL_TEST_DIR"
 "$here/build.sh" "$root/build" >/dev/null

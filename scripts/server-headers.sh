@@ -40,7 +40,7 @@ done
 mkdir -p "$out/generated"
 cp "$out/dev/root/usr/include/mariadb/server/"{my_config.h,mysql_version.h,mysqld_error.h} "$out/generated/"
 cp "$out/src/include/probes_mysql_nodtrace.h.in" "$out/generated/probes_mysql_nodtrace.h"
-cp "$out/dev/root/usr/lib/x86_64-linux-gnu/libmysqlservices.a" "$out/"
+cp "$out/dev/root/usr/lib/$(dpkg-architecture -qDEB_HOST_MULTIARCH)/libmysqlservices.a" "$out/"
 rm -rf "$out/dev"
 touch "$out/.complete"
 echo "$out"

@@ -19,7 +19,7 @@ class TrustedRoots;
 class cCertVerifier : public vmime::security::cert::certificateVerifier
 {
 public:
-    // Copies the bundle of resource `resourceId` (106 holds the built-in roots); it is parsed at
+    // Copies the bundle of resource `resourceId` (IDR_ROOT_CA holds the built-in roots); it is parsed at
     // the first verification. Throws std::runtime_error "Compilation error: The resource
     // RCDATA\IDR_ROOT_CA does not exist." when no resource has that id.
     cCertVerifier(bool allowUntrusted, unsigned short resourceId);

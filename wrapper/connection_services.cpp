@@ -5,7 +5,7 @@
 #include "wrapper/abort_switch.h"
 #include "wrapper/cert_verifier.h"
 #include "wrapper/guarded_socket_factory.h"
-#include "wrapper/service_protocol.h"
+#include "wrapper/mail_protocol.h"
 #include "wrapper/timeout_factory.h"
 #include "wrapper/tracer_factory.h"
 
@@ -16,12 +16,12 @@ void InstallConnectionServices(vmime::net::service& service, bool allowUntrusted
                                unsigned short rootCaResourceId)
 {
     const std::string serviceName = service.getProtocolName();
-    const ServiceProtocol protocol = ServiceProtocolOf(serviceName);
+    const MailProtocol& protocol = ProtocolOfService(serviceName);
     service.setCertificateVerifier(vmime::make_shared<cCertVerifier>(allowUntrusted, rootCaResourceId));
     service.setTimeoutHandlerFactory(vmime::make_shared<TimeoutFactory>());
     service.setTracerFactory(vmime::make_shared<TracerFactory>());
     service.setSocketFactory(
-        vmime::make_shared<GuardedSocketFactory>(ChannelWord(protocol), IsTlsFromStart(serviceName)));
+        vmime::make_shared<GuardedSocketFactory>(protocol.channel, IsTlsFromStart(serviceName)));
     // Mail with unencoded UTF-8 in its header fields (RFC 6532) is common; read as the
     // default us-ascii, every such character would come out as replacement characters.
     // Set once: connections are set up on several threads at a time.

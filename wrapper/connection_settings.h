@@ -8,6 +8,8 @@
 #include <vmime/net/transport.hpp>
 #include <vmime/utility/url.hpp>
 
+#include "wrapper/mail_protocol.h"
+
 namespace vmime {
 namespace wrapper {
 
@@ -21,18 +23,6 @@ enum SecurityMode : int {
 
 // The port value that makes the library use the protocol's default port.
 constexpr unsigned short kLibraryDefaultPort = 65535;
-
-// What tells the protocols apart in a connection set-up.
-struct MailProtocol {
-    const char* channel;     // trace channel word: "IMAP", "POP3", "SMTP"
-    const char* plainName;   // service name for every mode but kTlsFromStart
-    const char* secureName;  // service name for kTlsFromStart
-    bool saslFallback;       // whether "options.sasl.fallback" is set
-};
-
-inline constexpr MailProtocol kImapProtocol{"IMAP", "imap", "imaps", true};
-inline constexpr MailProtocol kPop3Protocol{"POP3", "pop3", "pop3s", true};
-inline constexpr MailProtocol kSmtpProtocol{"SMTP", "smtp", "smtps", false};
 
 // Server, port, security and credentials of one account; each connection set-up of cImap, cPop3
 // and cSmtp builds its URL, session and service from one of these.

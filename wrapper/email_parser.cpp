@@ -11,6 +11,7 @@
 #include <vmime/net/messageSet.hpp>
 #include <vmime/text.hpp>
 
+#include "wrapper/mail_protocol.h"
 #include "wrapper/text_conversion.h"
 
 namespace vmime {
@@ -107,7 +108,8 @@ vmime::shared_ptr<const vmime::datetime> cEmailParser::GetDate() const
 
 void cEmailParser::Delete()
 {
-    if (m_protocol == "POP3") {
+    const MailProtocol* protocol = ProtocolOfChannel(m_protocol);
+    if (protocol && protocol->deletesByNumber) {
         m_folder->deleteMessages(vmime::net::messageSet::byNumber(m_message->getNumber()));
     } else {
         m_folder->deleteMessages(vmime::net::messageSet::byUID(m_message->getUID()));

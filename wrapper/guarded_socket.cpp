@@ -12,7 +12,7 @@
 #include "wrapper/abort_aware_timeout.h"
 #include "wrapper/abort_switch.h"
 #include "wrapper/posix_socket_descriptor.h"
-#include "wrapper/service_protocol.h"
+#include "wrapper/tls_library_version.h"
 #include "wrapper/trace.h"
 
 namespace vmime {

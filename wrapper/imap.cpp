@@ -16,7 +16,6 @@ namespace wrapper {
 namespace {
 
 const wchar_t* const kDefaultFolder = L"INBOX";
-const char* const kProtocolLabel = "IMAP";
 
 // What FetchMessage asks the server for; the body waits until a caller needs it.
 const int kFetchedWithMessage = vmime::net::fetchAttributes::FLAGS |
@@ -141,7 +140,7 @@ cEmailParser* cImap::FetchMessage(int index)
     ParseGuarded("The header of the message", [&] {
         m_folder->fetchMessage(message, vmime::net::fetchAttributes(kFetchedWithMessage));
     });
-    return new cEmailParser(m_folder, message, kProtocolLabel);
+    return new cEmailParser(m_folder, message, kImapProtocol.channel);
 }
 
 void cImap::Close()

@@ -5,11 +5,10 @@
 
 #include <vmime/mediaType.hpp>
 
+#include "resources/resource_ids.h"
+
 namespace vmime {
 namespace wrapper {
-
-// Resource id of the compiled-in MIME-type table (resources/mime-types.txt).
-constexpr unsigned short IDR_MIME_TYPES = 105;
 
 // The MIME type that `table` gives the extension of `path`: the text after the last full stop of
 // the whole path, matched byte for byte (the low 8 bits of each character, no case folding).

@@ -5,8 +5,8 @@
 namespace vmime {
 namespace wrapper {
 
-// The bytes of the data file compiled into this library under `id` (the bundled root
-// certificates are 106, the MIME-type table 105); they stay valid for the life of the process.
+// The bytes of the data file compiled into this library under `id` (IDR_ROOT_CA,
+// IDR_MIME_TYPES of resources/resource_ids.h); they stay valid for the life of the process.
 // `resourceName` names the resource in the error text, e.g. "IDR_ROOT_CA".
 // Throws std::runtime_error "Could not obtain HINSTANCE of module." when the library's own
 // module cannot be found, and "Compilation error: The resource RCDATA\<resourceName> does not

@@ -8,12 +8,6 @@
 namespace vmime {
 namespace wrapper {
 
-namespace {
-
-const char* const kProtocolLabel = "POP3";
-
-}  // namespace
-
 cPop3::cPop3(const wchar_t* server, unsigned short port, int securityMode, bool allowUntrusted,
              unsigned short rootCaResourceId)
     : m_settings(server, port, securityMode, allowUntrusted, rootCaResourceId)
@@ -69,7 +63,7 @@ cEmailParser* cPop3::FetchMessage(int index)
         m_folder->fetchMessage(message,
                                vmime::net::fetchAttributes(vmime::net::fetchAttributes::FULL_HEADER));
     });
-    return new cEmailParser(m_folder, message, kProtocolLabel);
+    return new cEmailParser(m_folder, message, kPop3Protocol.channel);
 }
 
 void cPop3::Close()

@@ -6,6 +6,7 @@
 #include <gsasl.h>
 #include <vmime/security/sasl/SASLMechanismFactory.hpp>
 
+#include "wrapper/tls_library_version.h"
 #include "wrapper/trace.h"
 
 namespace vmime {
@@ -91,8 +92,8 @@ bool SmtpMechanisms(const std::string& line, std::string& mechanisms)
 
 } // namespace
 
-ProtocolTracer::ProtocolTracer(ServiceProtocol protocol, int connectionNumber, std::string userName)
-    : m_protocol(protocol), m_channel(ChannelWord(protocol)), m_connectionNumber(connectionNumber),
+ProtocolTracer::ProtocolTracer(const MailProtocol& protocol, int connectionNumber, std::string userName)
+    : m_protocol(protocol), m_channel(protocol.channel), m_connectionNumber(connectionNumber),
       m_userName(std::move(userName))
 {
 }
@@ -113,7 +114,7 @@ void ProtocolTracer::traceSend(const vmime::string& line)
         return;
     }
     BeforeLine();
-    if (line == "*" && m_protocol != ServiceProtocol::Imap) {
+    if (line == "*" && m_protocol != kImapProtocol) {
         Trace("%s send > \"*\"  (Cancel SASL)", m_channel);
         return;
     }
@@ -145,15 +146,15 @@ void ProtocolTracer::traceSendBytes(const size_t count, const vmime::string& sta
     BeforeLine();
     const unsigned long long bytes = count;
     if (state == kSaslExchangeState) {
-        if (m_protocol == ServiceProtocol::Imap)
+        if (m_protocol == kImapProtocol)
             WriteSend(kAuthenticationData);
         else
             Trace("%s send > %s (%llu Bytes)", m_channel, kAuthenticationData, bytes);
         return;
     }
-    if (m_protocol == ServiceProtocol::Imap)
+    if (m_protocol == kImapProtocol)
         WriteSend("");  // the line ending that closes an APPEND's message data
-    else if (m_protocol == ServiceProtocol::Smtp)
+    else if (m_protocol == kSmtpProtocol)
         TraceMessageData(count);
 }
 
@@ -186,7 +187,7 @@ void ProtocolTracer::WriteHeldResponse()
 
 void ProtocolTracer::WriteSend(const std::string& text) const
 {
-    if (m_protocol == ServiceProtocol::Imap)
+    if (m_protocol == kImapProtocol)
         Trace("IMAP (%d) send > \"%s\"", m_connectionNumber, text.c_str());
     else
         Trace("%s send > \"%s\"", m_channel, text.c_str());
@@ -194,7 +195,7 @@ void ProtocolTracer::WriteSend(const std::string& text) const
 
 void ProtocolTracer::WriteRead(const std::string& text) const
 {
-    if (m_protocol == ServiceProtocol::Imap)
+    if (m_protocol == kImapProtocol)
         Trace("IMAP (%d) read < \"%s\"", m_connectionNumber, text.c_str());
     else
         Trace("%s read < \"%s\"", m_channel, text.c_str());
@@ -202,7 +203,7 @@ void ProtocolTracer::WriteRead(const std::string& text) const
 
 void ProtocolTracer::WriteSaslStart() const
 {
-    if (m_protocol == ServiceProtocol::Imap)
+    if (m_protocol == kImapProtocol)
         Trace("SASL (%d) Available mechanisms on this server: %s", m_connectionNumber,
               m_serverMechanisms.c_str());
     else
@@ -227,25 +228,21 @@ void ProtocolTracer::NoteSocketEvent(const std::string& line)
 void ProtocolTracer::NoteServerMechanisms(const std::string& line)
 {
     const std::vector<std::string> words = Words(line);
-    switch (m_protocol) {
-    case ServiceProtocol::Imap:
+    if (m_protocol == kImapProtocol) {
         if (Upper(line).find("CAPABILITY") != std::string::npos)
             m_serverMechanisms = ImapMechanisms(words);
-        break;
-    case ServiceProtocol::Pop3:
+    } else if (m_protocol == kPop3Protocol) {
         if (!words.empty() && Upper(words[0]) == "SASL")
             m_serverMechanisms = Join(words.begin() + 1, words.end());
-        break;
-    case ServiceProtocol::Smtp:
+    } else {
         SmtpMechanisms(line, m_serverMechanisms);
-        break;
     }
 }
 
 // IMAP commands begin with their tag.
 std::size_t ProtocolTracer::VerbIndex() const
 {
-    return m_protocol == ServiceProtocol::Imap ? 1 : 0;
+    return m_protocol == kImapProtocol ? 1 : 0;
 }
 
 std::string ProtocolTracer::Verb(const std::vector<std::string>& words) const
@@ -266,9 +263,9 @@ void ProtocolTracer::NoteCommand(const std::vector<std::string>& words)
         m_inSaslExchange = true;
     }
 
-    m_largeResponseExpected = m_protocol == ServiceProtocol::Pop3 && (verb == "RETR" || verb == "TOP");
+    m_largeResponseExpected = m_protocol == kPop3Protocol && (verb == "RETR" || verb == "TOP");
 
-    if (m_protocol == ServiceProtocol::Smtp && verb == "BDAT") {
+    if (m_protocol == kSmtpProtocol && verb == "BDAT") {
         m_inChunkedData = true;
         m_lastChunkAnnounced = words.size() > 2 && Upper(words[2]) == "LAST";
     }
@@ -278,15 +275,15 @@ std::string ProtocolTracer::TracedCommand(const std::string& line,
                                           const std::vector<std::string>& words) const
 {
     const std::string verb = Verb(words);
-    if (m_protocol == ServiceProtocol::Imap && verb == "LOGIN")
+    if (m_protocol == kImapProtocol && verb == "LOGIN")
         return "LOGIN {User} {Password}";
     // An initial SASL response follows the mechanism name.
     const std::size_t mechanismEnd = VerbIndex() + 2;
     if ((verb == "AUTHENTICATE" || verb == "AUTH") && words.size() > mechanismEnd)
         return Join(words.begin(), words.begin() + mechanismEnd, " ") + " " + kAuthenticationData;
-    if (m_protocol == ServiceProtocol::Pop3 && StartsWith(line, "PASS "))
+    if (m_protocol == kPop3Protocol && StartsWith(line, "PASS "))
         return "PASS {Password}";
-    if (m_protocol == ServiceProtocol::Pop3 && line == "USER {username}")
+    if (m_protocol == kPop3Protocol && line == "USER {username}")
         return "USER " + m_userName;
     return line;
 }
@@ -295,14 +292,14 @@ std::string ProtocolTracer::TracedResponse(const std::string& line)
 {
     if (!m_inSaslExchange)
         return line;
-    const bool challenge = m_protocol == ServiceProtocol::Smtp
+    const bool challenge = m_protocol == kSmtpProtocol
                                ? StartsWith(line, "334")
-                               : line == "+" || StartsWith(line, m_protocol == ServiceProtocol::Imap ? "+" : "+ ");
+                               : line == "+" || StartsWith(line, m_protocol == kImapProtocol ? "+" : "+ ");
     if (!challenge) {
         m_inSaslExchange = false;
         return line;
     }
-    return std::string(m_protocol == ServiceProtocol::Smtp ? "334 " : "+ ") + kAuthenticationData;
+    return std::string(m_protocol == kSmtpProtocol ? "334 " : "+ ") + kAuthenticationData;
 }
 
 void ProtocolTracer::TraceMessageData(size_t count)

@@ -6,7 +6,7 @@
 
 #include <vmime/net/tracer.hpp>
 
-#include "wrapper/service_protocol.h"
+#include "wrapper/mail_protocol.h"
 
 namespace vmime {
 namespace wrapper {
@@ -19,7 +19,7 @@ class ProtocolTracer : public vmime::net::tracer
 public:
     // `connectionNumber` appears in IMAP lines; `userName` stands in the POP3 USER line, which
     // the library reports masked.
-    ProtocolTracer(ServiceProtocol protocol, int connectionNumber, std::string userName);
+    ProtocolTracer(const MailProtocol& protocol, int connectionNumber, std::string userName);
     // Writes a response line still held back (see traceReceive).
     ~ProtocolTracer() override;
 
@@ -45,7 +45,7 @@ private:
     std::string TracedResponse(const std::string& line);
     void TraceMessageData(size_t count);
 
-    const ServiceProtocol m_protocol;
+    const MailProtocol& m_protocol;
     const char* const m_channel;
     const int m_connectionNumber;
     const std::string m_userName;

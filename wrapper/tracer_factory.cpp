@@ -28,9 +28,9 @@ std::string UserNameOf(vmime::net::service& service)
 vmime::shared_ptr<vmime::net::tracer> TracerFactory::create(
     vmime::shared_ptr<vmime::net::service> service, const int /*connectionId*/)
 {
-    const ServiceProtocol protocol = ServiceProtocolOf(service->getProtocolName());
-    const int number = protocol == ServiceProtocol::Imap ? ++g_imapConnections : 0;
-    const std::string userName = protocol == ServiceProtocol::Pop3 ? UserNameOf(*service) : "";
+    const MailProtocol& protocol = ProtocolOfService(service->getProtocolName());
+    const int number = protocol == kImapProtocol ? ++g_imapConnections : 0;
+    const std::string userName = protocol == kPop3Protocol ? UserNameOf(*service) : "";
     return vmime::make_shared<ProtocolTracer>(protocol, number, userName);
 }
 

@@ -1,5 +1,6 @@
 #include "storage/fetch/mailbox_connection.h"
 
+#include "resources/resource_ids.h"
 #include "storage/search/credentials.h"
 #include "storage/search/engine_error.h"
 #include "wrapper/text_conversion.h"
@@ -36,7 +37,8 @@ std::unique_ptr<cImap> open_mailbox(const MailboxAccess& access)
     try
     {
         auto connection = std::make_unique<cImap>(vmime::wrapper::Utf8ToWide(access.host).c_str(),
-                                                  0, 1, false, kRootBundleResource);
+                                                  0, vmime::wrapper::kTlsFromStart, false,
+                                                  vmime::wrapper::IDR_ROOT_CA);
         connection->SetCredentials(credentials.user.c_str(), credentials.password.c_str());
         std::vector<std::wstring> folders;
         connection->ListFolders(folders);

@@ -7,9 +7,6 @@
 #include <memory>
 #include <string>
 
-// Resource id of the root-certificate bundle compiled into the library.
-constexpr unsigned short kRootBundleResource = 106;
-
 // Surname of the sample credentials; a user name holding it was never filled in.
 constexpr const char* kPlaceholderSurname = "exampleton";
 

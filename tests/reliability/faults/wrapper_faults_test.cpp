@@ -13,6 +13,7 @@
 #include <vmime/exception.hpp>
 #include <vmime/net/fetchAttributes.hpp>
 
+#include "resources/resource_ids.h"
 #include "tests/reliability/common/dovecot_control.h"
 #include "tests/reliability/common/faulty_peer.h"
 #include "tests/reliability/common/numbered_mailbox.h"
@@ -32,12 +33,12 @@ namespace {
 
 using vmime::wrapper::cEmailParser;
 using vmime::wrapper::cImap;
+using vmime::wrapper::IDR_MIME_TYPES;
+using vmime::wrapper::IDR_ROOT_CA;
 using Clock = std::chrono::steady_clock;
 
 const char* const kUser = "user11";
 const int kMessages = 40;
-constexpr unsigned short kRootBundle = 106;
-constexpr unsigned short kMimeTypes = 105;
 // Far below the 30 s of a real connection; a failure that waited for it would show.
 const auto kPromptly = std::chrono::seconds(10);
 
@@ -48,7 +49,7 @@ std::wstring Wide(const std::string& text)
 
 std::unique_ptr<cImap> NewImap(unsigned short port = 0, int mode = vmime::wrapper::kTlsFromStart)
 {
-    auto imap = std::make_unique<cImap>(L"127.0.0.1", port, mode, false, kRootBundle);
+    auto imap = std::make_unique<cImap>(L"127.0.0.1", port, mode, false, IDR_ROOT_CA);
     imap->SetCredentials(Wide(kUser).c_str(), Wide(PasswordOf(kUser)).c_str());
     return imap;
 }
@@ -181,7 +182,7 @@ class ShortTimeoutInbox
 {
 public:
     explicit ShortTimeoutInbox(int seconds)
-        : m_settings(L"127.0.0.1", 0, vmime::wrapper::kTlsFromStart, false, kRootBundle)
+        : m_settings(L"127.0.0.1", 0, vmime::wrapper::kTlsFromStart, false, IDR_ROOT_CA)
     {
         m_settings.SetCredentials(Wide(kUser).c_str(), Wide(PasswordOf(kUser)).c_str());
         m_store = m_settings.NewStore(vmime::wrapper::kImapProtocol, m_session);
@@ -260,16 +261,16 @@ void ConnectImap(unsigned short port, int mode)
 
 void ConnectPop3(unsigned short port, int mode)
 {
-    vmime::wrapper::cPop3 pop3(L"127.0.0.1", port, mode, false, kRootBundle);
+    vmime::wrapper::cPop3 pop3(L"127.0.0.1", port, mode, false, IDR_ROOT_CA);
     pop3.SetCredentials(Wide(kUser).c_str(), Wide(PasswordOf(kUser)).c_str());
     pop3.GetMessageCount();
 }
 
 void ConnectSmtp(unsigned short port, int mode)
 {
-    vmime::wrapper::cSmtp smtp(L"127.0.0.1", port, mode, false, kRootBundle);
+    vmime::wrapper::cSmtp smtp(L"127.0.0.1", port, mode, false, IDR_ROOT_CA);
     smtp.SetCredentials(Wide(kUser).c_str(), Wide(PasswordOf(kUser)).c_str());
-    vmime::wrapper::cEmailBuilder builder(L"user11@localhost", L"never sent", kMimeTypes);
+    vmime::wrapper::cEmailBuilder builder(L"user11@localhost", L"never sent", IDR_MIME_TYPES);
     builder.AddTo(L"user12@localhost");
     builder.SetPlainText(L"never sent");
     smtp.Send(builder);

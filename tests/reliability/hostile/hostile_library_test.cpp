@@ -2,6 +2,7 @@
 // a value, or the message is refused with an exception of the mail library where refusing it is
 // right; never a crash, and the connection reads the next message as before.
 #include "fuzz/message_reader.h"
+#include "resources/resource_ids.h"
 #include "tests/reliability/hostile/hostile_messages.h"
 #include "tests/support/test_environment.h"
 #include "wrapper/imap.h"
@@ -26,7 +27,7 @@ TEST(HostileMessagesThroughTheLibrary, EachGivesItsFieldsOrIsRefusedClearly)
     Env();
     const std::vector<HostileMessage> messages = HostileMessages();
     StoreHostileMessages(kUser, messages);
-    vmime::wrapper::cImap imap(L"127.0.0.1", 0, vmime::wrapper::kTlsFromStart, false, 106);
+    vmime::wrapper::cImap imap(L"127.0.0.1", 0, vmime::wrapper::kTlsFromStart, false, vmime::wrapper::IDR_ROOT_CA);
     imap.SetCredentials(L"user12", vmime::wrapper::Utf8ToWide(PasswordOf(kUser)).c_str());
     ASSERT_EQ(imap.GetMessageCount(), static_cast<int>(messages.size()));
     for (size_t position = 0; position < messages.size(); ++position)

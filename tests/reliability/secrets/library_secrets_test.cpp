@@ -1,6 +1,7 @@
 // The password of a mailbox never leaves the mail library in the clear: no trace line and no
 // error text of any protocol holds it, whether the login succeeds or fails, and when a
 // connection object is destroyed, no memory it gives back still holds it.
+#include "resources/resource_ids.h"
 #include "tests/reliability/secrets/freed_memory_watch.h"
 #include "tests/support/test_environment.h"
 #include "tests/wrapper/core/trace_capture.h"
@@ -26,8 +27,6 @@ namespace {
 using namespace vmime::wrapper;
 
 const char* const kUser = "user11";
-constexpr unsigned short kRootBundle = 106;
-constexpr unsigned short kMimeTypes = 105;
 // Long enough to live outside any string object, with every character a command line quotes.
 const std::string kWrongPassword = "Wr0ng \"pass\\word\" with blanks, quotes and \xc3\xbcmlauts";
 
@@ -68,7 +67,7 @@ struct Session
 
 void ImapSession(int mode, const std::string& password)
 {
-    cImap imap(L"127.0.0.1", 0, mode, false, kRootBundle);
+    cImap imap(L"127.0.0.1", 0, mode, false, IDR_ROOT_CA);
     imap.SetCredentials(Wide(kUser).c_str(), Wide(password).c_str());
     std::vector<std::wstring> folders;
     imap.ListFolders(folders);
@@ -79,7 +78,7 @@ void ImapSession(int mode, const std::string& password)
 
 void Pop3Session(int mode, const std::string& password)
 {
-    cPop3 pop3(L"127.0.0.1", 0, mode, false, kRootBundle);
+    cPop3 pop3(L"127.0.0.1", 0, mode, false, IDR_ROOT_CA);
     pop3.SetCredentials(Wide(kUser).c_str(), Wide(password).c_str());
     pop3.GetMessageCount();
     delete pop3.FetchMessage(0);
@@ -88,9 +87,9 @@ void Pop3Session(int mode, const std::string& password)
 
 void SmtpSession(int mode, const std::string& password)
 {
-    cSmtp smtp(L"127.0.0.1", 0, mode, false, kRootBundle);
+    cSmtp smtp(L"127.0.0.1", 0, mode, false, IDR_ROOT_CA);
     smtp.SetCredentials(Wide(kUser).c_str(), Wide(password).c_str());
-    cEmailBuilder builder(L"user11@localhost", L"secrets test", kMimeTypes);
+    cEmailBuilder builder(L"user11@localhost", L"secrets test", IDR_MIME_TYPES);
     builder.AddTo(L"user11@localhost");
     builder.SetPlainText(L"text");
     smtp.Send(builder);
@@ -152,7 +151,7 @@ TEST_F(LibrarySecrets, DestroyedConnectionLeavesNoPasswordInTheMemoryItFrees)
 {
     const Destruction cases[] = {
         {"cImap", [](const std::string& password) -> std::function<void()> {
-             auto imap = std::make_shared<cImap>(L"127.0.0.1", 0, kTlsFromStart, false, kRootBundle);
+             auto imap = std::make_shared<cImap>(L"127.0.0.1", 0, kTlsFromStart, false, IDR_ROOT_CA);
              imap->SetCredentials(Wide(kUser).c_str(), Wide(password).c_str());
              std::vector<std::wstring> folders;
              try
@@ -168,7 +167,7 @@ TEST_F(LibrarySecrets, DestroyedConnectionLeavesNoPasswordInTheMemoryItFrees)
              return [imap]() mutable { imap.reset(); };
          }},
         {"cPop3", [](const std::string& password) -> std::function<void()> {
-             auto pop3 = std::make_shared<cPop3>(L"127.0.0.1", 0, kTlsFromStart, false, kRootBundle);
+             auto pop3 = std::make_shared<cPop3>(L"127.0.0.1", 0, kTlsFromStart, false, IDR_ROOT_CA);
              pop3->SetCredentials(Wide(kUser).c_str(), Wide(password).c_str());
              try
              {
@@ -180,11 +179,11 @@ TEST_F(LibrarySecrets, DestroyedConnectionLeavesNoPasswordInTheMemoryItFrees)
              return [pop3]() mutable { pop3.reset(); };
          }},
         {"cSmtp", [](const std::string& password) -> std::function<void()> {
-             auto smtp = std::make_shared<cSmtp>(L"127.0.0.1", 0, kTlsFromStart, false, kRootBundle);
+             auto smtp = std::make_shared<cSmtp>(L"127.0.0.1", 0, kTlsFromStart, false, IDR_ROOT_CA);
              smtp->SetCredentials(Wide(kUser).c_str(), Wide(password).c_str());
              try
              {
-                 cEmailBuilder builder(L"user11@localhost", L"secrets test", kMimeTypes);
+                 cEmailBuilder builder(L"user11@localhost", L"secrets test", IDR_MIME_TYPES);
                  builder.AddTo(L"user11@localhost");
                  smtp->Send(builder);
              }

@@ -1,23 +1,22 @@
-#include "sent_searches.h"
+#include "tests/storage/search/sent_searches.h"
 
 #include "tests/support/test_environment.h"
 
 #include <chrono>
+#include <set>
 #include <thread>
 
 namespace vandrel::test {
 namespace {
 
-// "1797868117.244933 A004 SEARCH ALL" -> "SEARCH ALL"; the timestamp may be missing.
-std::string command_of(const std::string& line)
+// "1797868117.244933 A004 SEARCH ALL" -> "A004 SEARCH ALL"; the timestamp may be missing.
+std::string without_timestamp(const std::string& line)
 {
-    std::string rest = line;
-    const auto first_blank = rest.find(' ');
-    if (first_blank != std::string::npos &&
-        rest.find_first_not_of("0123456789.") == first_blank)
-        rest = rest.substr(first_blank + 1);
-    const auto tag_end = rest.find(' ');
-    return tag_end == std::string::npos ? rest : rest.substr(tag_end + 1);
+    const auto first_blank = line.find(' ');
+    if (first_blank != std::string::npos && first_blank > 0 &&
+        line.find_first_not_of("0123456789.") == first_blank)
+        return line.substr(first_blank + 1);
+    return line;
 }
 
 std::vector<std::string> searches_in(const std::vector<std::string>& commands)
@@ -29,13 +28,25 @@ std::vector<std::string> searches_in(const std::vector<std::string>& commands)
     return searches;
 }
 
+// The verbs that the engine's search transfers and mailbox connections send.
+const std::set<std::string> kEngineVerbs = {"CAPABILITY", "AUTHENTICATE", "LOGIN", "LIST",
+                                            "SELECT", "EXAMINE", "FETCH", "UID", "SEARCH",
+                                            "CLOSE", "LOGOUT", "ENABLE", "ID", "NOOP"};
+
 } // namespace
 
 std::vector<std::string> SentCommands(const std::string& user)
 {
     std::vector<std::string> commands;
     for (const auto& line : RawlogClientLines(user))
-        commands.push_back(command_of(line));
+    {
+        const std::string tagged = without_timestamp(line);
+        const auto tag_end = tagged.find(' ');
+        if (tag_end != std::string::npos)
+            commands.push_back(tagged.substr(tag_end + 1));
+        else if (tagged.empty())
+            commands.push_back(tagged);
+    }
     return commands;
 }
 
@@ -58,6 +69,42 @@ size_t InboxSessions(const std::string& user)
         if (command == "SELECT INBOX")
             ++sessions;
     return sessions;
+}
+
+std::vector<std::string> ImapWords(const std::string& command)
+{
+    std::vector<std::string> words;
+    size_t i = 0;
+    while (i < command.size())
+    {
+        if (command[i] == ' ')
+        {
+            ++i;
+            continue;
+        }
+        std::string word;
+        if (command[i] == '"')
+        {
+            word = "\"";
+            for (++i; i < command.size() && command[i] != '"'; ++i)
+                word += command[i] == '\\' && i + 1 < command.size() ? command[++i] : command[i];
+            ++i;
+        }
+        else
+            while (i < command.size() && command[i] != ' ')
+                word += command[i++];
+        words.push_back(word);
+    }
+    return words;
+}
+
+std::vector<std::string> ForeignCommands(const std::string& user)
+{
+    std::vector<std::string> foreign;
+    for (const auto& command : SentCommands(user))
+        if (!kEngineVerbs.count(command.substr(0, command.find(' '))))
+            foreign.push_back(command);
+    return foreign;
 }
 
 } // namespace vandrel::test

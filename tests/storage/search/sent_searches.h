@@ -6,8 +6,9 @@
 
 namespace vandrel::test {
 
-// What the IMAP clients of `user` sent since the last ClearRawlog, one entry per line without
-// timestamp and tag ("SELECT INBOX", "SEARCH SUBJECT \"x\"", ...), sessions in order.
+// What the IMAP clients of `user` sent since the last ClearRawlog, one entry per command line
+// without timestamp and tag ("SELECT INBOX", "SEARCH SUBJECT \"x\"", ...), sessions in order.
+// A continuation line (a SASL response: one word on its own) is left out; an empty line stays.
 std::vector<std::string> SentCommands(const std::string& user);
 
 // The SEARCH commands among them. Waits until `expected_count` are recorded (the server writes
@@ -16,6 +17,14 @@ std::vector<std::string> SentSearches(const std::string& user, size_t expected_c
 
 // Number of sessions that opened INBOX.
 size_t InboxSessions(const std::string& user);
+
+// The words of a command: atoms, and quoted strings with their escapes undone, marked by a
+// leading '"' so that a quoted word never reads as a key.
+std::vector<std::string> ImapWords(const std::string& command);
+
+// The commands among SentCommands whose verb is none that the engine's search transfers and
+// mailbox connections send: what a value smuggled into a command line would add.
+std::vector<std::string> ForeignCommands(const std::string& user);
 
 } // namespace vandrel::test
 

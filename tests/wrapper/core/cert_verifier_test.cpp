@@ -4,6 +4,7 @@
 #include <vmime/security/cert/certificateChain.hpp>
 #include <vmime/security/cert/certificateNotTrustedException.hpp>
 
+#include "resources/resource_ids.h"
 #include "tests/wrapper/core/certificate_outcome.h"
 #include "tests/wrapper/core/test_certificates.h"
 #include "tests/wrapper/core/trace_capture.h"
@@ -14,8 +15,7 @@ namespace {
 
 using namespace vandrel::test;
 using vmime::wrapper::cCertVerifier;
-
-const unsigned short kRootBundle = 106;
+using vmime::wrapper::IDR_ROOT_CA;
 
 // A certificate of a kind the verifier does not handle.
 class OpenPgpCertificate : public vmime::security::cert::certificate
@@ -30,7 +30,7 @@ public:
 
 size_t RecordsOfTheBuiltInBundle()
 {
-    const std::string_view bundle = vmime::wrapper::LoadModuleResource(kRootBundle, "IDR_ROOT_CA");
+    const std::string_view bundle = vmime::wrapper::LoadModuleResource(IDR_ROOT_CA, "IDR_ROOT_CA");
     size_t records = 0;
     for (size_t at = bundle.find("-----BEGIN CERTIFICATE-----"); at != std::string_view::npos;
          at = bundle.find("-----BEGIN CERTIFICATE-----", at + 1))
@@ -54,7 +54,7 @@ TEST(CertVerifierTest, TracesTheChainThenLoadsTheBundleOnce)
 {
     const MemoryPki& pki = Pki();
     TraceCapture capture;
-    cCertVerifier verifier(true, kRootBundle);
+    cCertVerifier verifier(true, IDR_ROOT_CA);
     const auto chain = ChainOf({&pki.viaIntermediate, &pki.intermediate, &pki.ca});
     verifier.verify(chain, "127.0.0.1");
     verifier.verify(chain, "127.0.0.1");
@@ -80,7 +80,7 @@ TEST(CertVerifierTest, StrictRefusesWithTheLibrarysExceptionAfterTracing)
 {
     const MemoryPki& pki = Pki();
     TraceCapture capture;
-    cCertVerifier verifier(false, kRootBundle);
+    cCertVerifier verifier(false, IDR_ROOT_CA);
     EXPECT_THROW(verifier.verify(ChainOf({&pki.server, &pki.ca}), "127.0.0.1"),
                  vmime::security::cert::certificateNotTrustedException);
     EXPECT_EQ(capture.LinesStartingWith("CERT Server X.509 certificate at chain pos ").size(), 2u);
@@ -90,7 +90,7 @@ TEST(CertVerifierTest, StrictRefusesWithTheLibrarysExceptionAfterTracing)
 TEST(CertVerifierTest, UnsupportedCertificateTypeIsRefusedEvenWhenUntrustedIsAllowed)
 {
     TraceCapture capture;
-    cCertVerifier verifier(true, kRootBundle);
+    cCertVerifier verifier(true, IDR_ROOT_CA);
     const std::vector<vmime::shared_ptr<vmime::security::cert::certificate>> links = {
         vmime::make_shared<OpenPgpCertificate>()};
     const auto chain = vmime::make_shared<vmime::security::cert::certificateChain>(links);

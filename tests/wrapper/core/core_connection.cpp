@@ -8,6 +8,7 @@
 #include <vmime/net/session.hpp>
 #include <vmime/utility/url.hpp>
 
+#include "resources/resource_ids.h"
 #include "tests/support/test_environment.h"
 #include "wrapper/connection_services.h"
 #include "wrapper/module_resource.h"
@@ -18,7 +19,8 @@ const char* const kCoreUser = "user3";
 
 namespace {
 
-const unsigned short kRootBundle = 106;
+using vmime::wrapper::IDR_ROOT_CA;
+
 const vmime::port_t kDefaultPort = 65535;  // the library's "unspecified"
 
 vmime::utility::url CoreUrl(const std::string& serviceName, const std::string& address, unsigned short port)
@@ -33,7 +35,7 @@ vmime::shared_ptr<vmime::net::store> NewCoreStore(const std::string& serviceName
                                                   bool allowUntrusted, unsigned short port)
 {
     const auto store = vmime::net::session::create()->getStore(CoreUrl(serviceName, address, port));
-    vmime::wrapper::InstallConnectionServices(*store, allowUntrusted, kRootBundle);
+    vmime::wrapper::InstallConnectionServices(*store, allowUntrusted, IDR_ROOT_CA);
     return store;
 }
 
@@ -43,7 +45,7 @@ vmime::shared_ptr<vmime::net::service> NewCoreService(const std::string& service
     if (serviceName.compare(0, 4, "smtp") != 0)
         return NewCoreStore(serviceName, address, false, port);
     const auto transport = vmime::net::session::create()->getTransport(CoreUrl(serviceName, address, port));
-    vmime::wrapper::InstallConnectionServices(*transport, false, kRootBundle);
+    vmime::wrapper::InstallConnectionServices(*transport, false, IDR_ROOT_CA);
     return transport;
 }
 
@@ -52,7 +54,7 @@ void RequireTestCaCompiledIn()
     std::ifstream file(Env().CaFile());
     std::stringstream pem;
     pem << file.rdbuf();
-    const std::string_view bundle = vmime::wrapper::LoadModuleResource(kRootBundle, "IDR_ROOT_CA");
+    const std::string_view bundle = vmime::wrapper::LoadModuleResource(IDR_ROOT_CA, "IDR_ROOT_CA");
     if (pem.str().empty() || bundle.find(pem.str()) == std::string_view::npos) {
         std::fprintf(stderr,
                      "The root bundle of this build lacks the test CA %s.\n"

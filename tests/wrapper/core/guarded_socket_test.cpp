@@ -13,7 +13,7 @@
 #include "tests/wrapper/core/trace_capture.h"
 #include "wrapper/abort_switch.h"
 #include "wrapper/guarded_socket_factory.h"
-#include "wrapper/service_protocol.h"
+#include "wrapper/tls_library_version.h"
 #include "wrapper/timeout_factory.h"
 
 namespace {

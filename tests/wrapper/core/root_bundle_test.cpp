@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <vmime/exception.hpp>
 
+#include "resources/resource_ids.h"
 #include "tests/wrapper/core/test_certificates.h"
 #include "wrapper/module_resource.h"
 #include "wrapper/root_bundle.h"
@@ -82,10 +83,10 @@ TEST(RootBundleTest, DamagedRecordStopsLoadingWithItsName)
     }
 }
 
-// The bundle compiled in as resource 106 keeps the exact format the loader depends on.
+// The bundle compiled in as IDR_ROOT_CA keeps the exact format the loader depends on.
 TEST(RootBundleTest, BuiltInBundleHasTheLoadersFormat)
 {
-    const std::string bundle(LoadModuleResource(106, "IDR_ROOT_CA"));
+    const std::string bundle(LoadModuleResource(vmime::wrapper::IDR_ROOT_CA, "IDR_ROOT_CA"));
     ASSERT_EQ(bundle.compare(0, 3, kByteOrderMark), 0);
     EXPECT_EQ(bundle.find('\r'), std::string::npos);
     EXPECT_EQ(bundle.find('\0'), std::string::npos);

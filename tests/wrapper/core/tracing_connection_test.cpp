@@ -8,7 +8,7 @@
 #include "tests/wrapper/core/core_connection.h"
 #include "tests/wrapper/core/trace_capture.h"
 #include "wrapper/connection_services.h"
-#include "wrapper/service_protocol.h"
+#include "wrapper/tls_library_version.h"
 
 namespace {
 

@@ -1,13 +1,12 @@
 // What a connection set-up hands the mail library: service name, URL parts and the properties
 // under the service's own prefix. No server is contacted.
+#include "resources/resource_ids.h"
 #include "wrapper/connection_settings.h"
 
 #include <gtest/gtest.h>
 
 namespace vmime::wrapper {
 namespace {
-
-const unsigned short kRootBundle = 106;
 
 struct SetUpCase {
     const MailProtocol* protocol;
@@ -48,7 +47,7 @@ TEST(ConnectionSettings, ServiceNameAndPropertiesFollowTheSecurityMode)
     for (const SetUpCase& c : cases) {
         SCOPED_TRACE(std::string(c.prefix) + " mode " + std::to_string(c.securityMode) +
                      (c.withCredentials ? " with credentials" : " without credentials"));
-        ConnectionSettings settings(L"mail.example.org", 0, c.securityMode, false, kRootBundle);
+        ConnectionSettings settings(L"mail.example.org", 0, c.securityMode, false, IDR_ROOT_CA);
         if (c.withCredentials) {
             settings.SetCredentials(L"ann", L"secret");
         }
@@ -102,7 +101,7 @@ TEST(ConnectionSettings, PortsAreResolvedOnceAndOnlyWhenZero)
         {587, kLibraryDefaultPort, 587},
     };
     for (const auto& c : cases) {
-        ConnectionSettings settings(L"localhost", c.port, kStartTlsRequired, false, kRootBundle);
+        ConnectionSettings settings(L"localhost", c.port, kStartTlsRequired, false, IDR_ROOT_CA);
         settings.ResolvePort(c.defaultPort);
         settings.ResolvePort(kLibraryDefaultPort);
         EXPECT_EQ(settings.Port(), c.expected) << c.port << " with default " << c.defaultPort;
@@ -112,7 +111,7 @@ TEST(ConnectionSettings, PortsAreResolvedOnceAndOnlyWhenZero)
 
 TEST(ConnectionSettings, CredentialsAreReplacedAndTheSecretIsWipedInPlace)
 {
-    ConnectionSettings settings(L"localhost", 993, kTlsFromStart, false, kRootBundle);
+    ConnectionSettings settings(L"localhost", 993, kTlsFromStart, false, IDR_ROOT_CA);
     settings.SetCredentials(L"ann", L"first");
     settings.SetCredentials(L"b\u00E9a", L"p\u00E4ss");
     const vmime::utility::url url = settings.BuildUrl(kImapProtocol);

@@ -7,6 +7,7 @@
 #include <vmime/exception.hpp>
 #include <vmime/net/fetchAttributes.hpp>
 
+#include "resources/resource_ids.h"
 #include "tests/support/run_command.h"
 #include "tests/support/test_environment.h"
 #include "tests/wrapper/core/trace_capture.h"
@@ -95,7 +96,7 @@ TEST_F(ImapConnection, ServerCertificatesAreCheckedAgainstTheBuiltInRoots)
 
 TEST_F(ImapConnection, AWrongPasswordFailsAndTheNextSetUpUsesNewCredentials)
 {
-    cImap imap(L"127.0.0.1", 0, kTlsFromStart, false, kRootBundle);
+    cImap imap(L"127.0.0.1", 0, kTlsFromStart, false, IDR_ROOT_CA);
     imap.SetCredentials(L"user5", L"wrong");
     Strings folders;
     EXPECT_THROW(imap.ListFolders(folders), vmime::exceptions::authentication_error);
@@ -258,7 +259,7 @@ TEST_F(ImapConnection, DeleteNamesTheMessageByNumberOnlyForTheExactPop3Label)
         SCOPED_TRACE(c.label);
         FillMailbox(kUser, {SimpleMessage("first")});
         vandrel::test::ClearRawlog(kUser);
-        ConnectionSettings settings(L"127.0.0.1", 0, kTlsFromStart, false, kRootBundle);
+        ConnectionSettings settings(L"127.0.0.1", 0, kTlsFromStart, false, IDR_ROOT_CA);
         settings.SetCredentials(L"user5", Wide(vandrel::test::PasswordOf(kUser)).c_str());
         vmime::shared_ptr<vmime::net::session> session;
         const auto store = settings.NewStore(kImapProtocol, session);

@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include "resources/resource_ids.h"
 #include "tests/support/run_command.h"
 #include "tests/support/test_environment.h"
 
@@ -20,7 +21,7 @@ std::wstring Wide(const std::string& ascii)
 std::unique_ptr<cImap> NewImap(const std::string& user, int securityMode, const wchar_t* server,
                                bool allowUntrusted)
 {
-    auto imap = std::make_unique<cImap>(server, 0, securityMode, allowUntrusted, kRootBundle);
+    auto imap = std::make_unique<cImap>(server, 0, securityMode, allowUntrusted, IDR_ROOT_CA);
     imap->SetCredentials(Wide(user).c_str(), Wide(vandrel::test::PasswordOf(user)).c_str());
     return imap;
 }

@@ -9,9 +9,6 @@
 
 namespace vmime::wrapper::test {
 
-// Number of the compiled-in root bundle, as the engine passes it.
-constexpr unsigned short kRootBundle = 106;
-
 std::wstring Wide(const std::string& ascii);
 
 // A cImap for the Dovecot user on `server`, with the user's password; nothing connected yet.

@@ -8,7 +8,6 @@ namespace vandrel::test {
 // The test servers' address and the root bundle compiled into this test build (it holds the
 // test CA).
 inline const wchar_t kServer[] = L"127.0.0.1";
-constexpr unsigned short kRootBundle = 106;
 
 // The two mailboxes of these tests; mail to "<user>@localhost" lands in the user's INBOX.
 inline const char kUser6[] = "user6";

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 #include <vmime/exception.hpp>
 
+#include "resources/resource_ids.h"
 #include "tests/support/test_environment.h"
 #include "tests/wrapper/core/trace_capture.h"
 #include "tests/wrapper/pop3smtp/mail_fixture.h"
@@ -15,6 +16,7 @@ namespace {
 
 using vmime::wrapper::cEmailParser;
 using vmime::wrapper::cPop3;
+using vmime::wrapper::IDR_ROOT_CA;
 
 struct StoredMessage {
     std::string subject;
@@ -42,7 +44,7 @@ protected:
     static std::unique_ptr<cPop3> Open(unsigned short port, int mode,
                                        const wchar_t* server = kServer, bool allowUntrusted = false)
     {
-        auto pop3 = std::make_unique<cPop3>(server, port, mode, allowUntrusted, kRootBundle);
+        auto pop3 = std::make_unique<cPop3>(server, port, mode, allowUntrusted, IDR_ROOT_CA);
         pop3->SetCredentials(L"user6", L"pass6");
         return pop3;
     }

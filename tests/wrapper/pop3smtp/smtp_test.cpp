@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 #include <vmime/exception.hpp>
 
+#include "resources/resource_ids.h"
 #include "tests/support/test_environment.h"
 #include "tests/wrapper/core/trace_capture.h"
 #include "tests/wrapper/pop3smtp/mail_fixture.h"
@@ -20,6 +21,7 @@ using vmime::wrapper::cEmailBuilder;
 using vmime::wrapper::cEmailParser;
 using vmime::wrapper::cImap;
 using vmime::wrapper::cSmtp;
+using vmime::wrapper::IDR_ROOT_CA;
 
 // The bytes of a literal, zero bytes included.
 template <size_t N>
@@ -48,7 +50,7 @@ protected:
     {
         ClearMailbox(kUser6);
         ClearMailbox(kUser7);
-        m_imap = std::make_unique<cImap>(kServer, 993, 1, false, kRootBundle);
+        m_imap = std::make_unique<cImap>(kServer, 993, 1, false, IDR_ROOT_CA);
         m_imap->SetCredentials(L"user7", L"pass7");
     }
 
@@ -80,7 +82,7 @@ protected:
     {
         cEmailBuilder marker(L"user6@localhost", L"marker", vmime::wrapper::IDR_MIME_TYPES);
         marker.AddTo(L"user7@localhost");
-        cSmtp(kServer, 25, 0, false, kRootBundle).Send(marker);
+        cSmtp(kServer, 25, 0, false, IDR_ROOT_CA).Send(marker);
     }
 
     static void ExpectFullMessage(cEmailParser& message, const std::wstring& subject)
@@ -141,7 +143,7 @@ TEST_F(SmtpTest, SendsInEverySecurityMode)
     for (const SendCase& c : cases) {
         SCOPED_TRACE(c.label);
         const std::wstring subject = L"Gr\u00fc\u00dfe \u00fcber " + Wide(c.label);
-        cSmtp smtp(kServer, c.port, c.mode, false, kRootBundle);
+        cSmtp smtp(kServer, c.port, c.mode, false, IDR_ROOT_CA);
         if (c.login) {
             smtp.SetCredentials(L"user6", L"pass6");
         }
@@ -161,7 +163,7 @@ TEST_F(SmtpTest, BlindCopyReachesRecipientWithoutBccField)
     builder.AddTo(L"user6@localhost");
     builder.AddBcc(L"Hidden <user7@localhost>");
     builder.SetPlainText(L"for user7's eyes\r\n");
-    cSmtp(kServer, 25, 0, false, kRootBundle).Send(builder);
+    cSmtp(kServer, 25, 0, false, IDR_ROOT_CA).Send(builder);
     ASSERT_EQ(WaitForMessageCount(kUser7, 1), 1);
     std::vector<std::unique_ptr<cEmailParser>> messages = ReadBack(*m_imap);
     ASSERT_EQ(messages.size(), 1u);
@@ -175,14 +177,14 @@ TEST_F(SmtpTest, BlindCopyReachesRecipientWithoutBccField)
 TEST_F(SmtpTest, FailedSendDeliversNothing)
 {
     TraceCapture trace;
-    cSmtp wrongPassword(kServer, 0, 3, false, kRootBundle);
+    cSmtp wrongPassword(kServer, 0, 3, false, IDR_ROOT_CA);
     wrongPassword.SetCredentials(L"user6", L"wrong");
     EXPECT_THROW(wrongPassword.Send(*FullMessage(L"wrong password")),
                  vmime::exceptions::authentication_error);
 
     // A builder that cannot build fails once the connection is open.
     cEmailBuilder noRecipient(L"user6@localhost", L"nobody", vmime::wrapper::IDR_MIME_TYPES);
-    cSmtp smtp(kServer, 25, 0, false, kRootBundle);
+    cSmtp smtp(kServer, 25, 0, false, IDR_ROOT_CA);
     const size_t greetingsBefore = trace.LinesStartingWith("SMTP read < \"220").size();
     EXPECT_THROW(smtp.Send(noRecipient), vmime::exceptions::no_recipient);
     EXPECT_EQ(trace.LinesStartingWith("SMTP read < \"220").size(), greetingsBefore + 1);
@@ -197,7 +199,7 @@ TEST_F(SmtpTest, FailedSendDeliversNothing)
 TEST_F(SmtpTest, EverySendIsItsOwnSession)
 {
     TraceCapture trace;
-    cSmtp smtp(kServer, 25, 0, false, kRootBundle);
+    cSmtp smtp(kServer, 25, 0, false, IDR_ROOT_CA);
     cEmailBuilder builder(L"user6@localhost", L"twice", vmime::wrapper::IDR_MIME_TYPES);
     builder.AddTo(L"user7@localhost");
     smtp.Send(builder);

@@ -1,12 +1,12 @@
 // WHERE values that try to break out of the IMAP command they travel in: quotes, backslashes,
 // line ends, NUL, non-ASCII text and texts longer than a command line. Each gives the right
 // rows, and what Dovecot's rawlog shows the engine sent holds no key or command of the value's.
+#include "tests/storage/search/sent_searches.h"
 #include "tests/support/mariadb_server.h"
 #include "tests/support/test_environment.h"
 
 #include <gtest/gtest.h>
 
-#include <cctype>
 #include <set>
 
 namespace vandrel::test {
@@ -25,78 +25,27 @@ std::string MessageWithSubject(const std::string& subject)
            "\r\nbody\r\n";
 }
 
-// The words of an IMAP command line: atoms, and quoted strings with their escapes undone
-// (marked by a leading '"' so that a quoted word never reads as a key).
-std::vector<std::string> ImapWords(const std::string& line)
-{
-    std::vector<std::string> words;
-    size_t i = 0;
-    while (i < line.size())
-    {
-        if (line[i] == ' ')
-        {
-            ++i;
-            continue;
-        }
-        std::string word;
-        if (line[i] == '"')
-        {
-            word = "\"";
-            for (++i; i < line.size() && line[i] != '"'; ++i)
-                word += line[i] == '\\' && i + 1 < line.size() ? line[++i] : line[i];
-            ++i;
-        }
-        else
-            while (i < line.size() && line[i] != ' ')
-                word += line[i++];
-        words.push_back(word);
-    }
-    return words;
-}
-
-// Every line a client of the user sent, without Dovecot's time stamp.
-std::vector<std::string> SentLines()
-{
-    std::vector<std::string> lines;
-    for (std::string line : RawlogClientLines(kUser))
-    {
-        size_t blank = line.find(' ');
-        if (blank != std::string::npos && blank > 0 && std::isdigit(static_cast<unsigned char>(line[0])))
-            line = line.substr(blank + 1);
-        lines.push_back(line);
-    }
-    return lines;
-}
-
 // The texts of every SEARCH the clients sent; fails the test at any word that is not one of
 // the engine's own keys with its one argument, or at a command the engine never sends.
 std::vector<std::string> SearchedTexts()
 {
-    static const std::set<std::string> kCommands = {"CAPABILITY", "AUTHENTICATE", "LOGIN", "LIST",
-                                                    "SELECT", "EXAMINE", "FETCH", "UID", "SEARCH",
-                                                    "CLOSE", "LOGOUT", "ENABLE", "ID", "NOOP"};
     static const std::set<std::string> kTextKeys = {"FROM", "TO", "CC", "SUBJECT", "BODY"};
     static const std::set<std::string> kDateKeys = {"SENTSINCE", "SENTBEFORE"};
+    EXPECT_EQ(ForeignCommands(kUser), std::vector<std::string>{});
     std::vector<std::string> texts;
-    for (const std::string& line : SentLines())
+    for (const std::string& command : SentCommands(kUser))
     {
-        std::vector<std::string> words = ImapWords(line);
-        if (words.size() == 1)
-            continue;  // a SASL response
-        EXPECT_GE(words.size(), 2u) << line;
-        if (words.size() < 2)
+        const std::vector<std::string> words = ImapWords(command);
+        if (words.empty() || words[0] != "SEARCH")
             continue;
-        EXPECT_TRUE(kCommands.count(words[1])) << "unexpected command: " << line;
-        if (words[1] != "SEARCH")
-            continue;
-        for (size_t i = 2; i < words.size(); i += 2)
+        for (size_t i = 1; i < words.size(); i += 2)
         {
             const bool text_key = kTextKeys.count(words[i]) != 0;
-            EXPECT_TRUE(text_key || kDateKeys.count(words[i])) << "unexpected key in: " << line;
-            EXPECT_LT(i + 1, words.size()) << line;
+            EXPECT_TRUE(text_key || kDateKeys.count(words[i])) << "unexpected key in: " << command;
+            EXPECT_LT(i + 1, words.size()) << command;
             if (i + 1 >= words.size())
                 break;
-            EXPECT_EQ(words[i + 1][0] == '"', text_key) << line;
+            EXPECT_EQ(words[i + 1][0] == '"', text_key) << command;
             if (text_key)
                 texts.push_back(words[i + 1].substr(1));
         }
@@ -148,7 +97,7 @@ TEST(HostileValues, NoValueAddsAKeyOrCommandAndTheRowsStayRight)
         std::vector<std::string> texts = SearchedTexts();
         EXPECT_EQ(texts, test.searched ? std::vector<std::string>{test.text} : std::vector<std::string>{})
             << test.name;
-        for (const auto& line : SentLines())
+        for (const auto& line : RawlogClientLines(kUser))
             EXPECT_EQ(line.find("DELETE"), std::string::npos) << test.name << ": " << line;
     }
     EXPECT_EQ(MailboxMessageCount(kUser), static_cast<int>(kSubjects.size()));

@@ -9,8 +9,6 @@
 
 #include <gtest/gtest.h>
 
-#include <set>
-
 namespace vandrel::test {
 namespace {
 
@@ -64,11 +62,6 @@ protected:
 
 MariaDbServer* SqlInput::server = nullptr;
 
-// The verbs that the engine's transfers and connections send.
-const std::set<std::string> kOwnVerbs = {"CAPABILITY", "AUTHENTICATE", "LOGIN", "LIST", "SELECT",
-                                         "EXAMINE", "FETCH", "UID", "SEARCH", "CLOSE", "LOGOUT",
-                                         "ENABLE", "ID", "NOOP"};
-
 TEST_F(SqlInput, ValuesStayInsideTheirQuotedStrings)
 {
     const std::string long_value(100 * 1024, 'v');
@@ -106,15 +99,7 @@ TEST_F(SqlInput, ValuesStayInsideTheirQuotedStrings)
         EXPECT_EQ(result.rows, expected);
         EXPECT_EQ(SentSearches(kUser, test.searches.size()), test.searches);
         ASSERT_TRUE(WaitUntilNoSession(kUser));
-        for (const auto& command : SentCommands(kUser))
-        {
-            const std::string verb = command.substr(0, command.find(' '));
-            // A SASL response is a line of base64 on its own.
-            if (command.find(' ') != std::string::npos)
-            {
-                EXPECT_TRUE(kOwnVerbs.count(verb)) << command;
-            }
-        }
+        EXPECT_EQ(ForeignCommands(kUser), std::vector<std::string>{});
     }
     EXPECT_EQ(MailboxMessageCount(kUser), static_cast<int>(kMessages.size()));
 }

@@ -1,0 +1,12 @@
+#pragma once
+
+#include <string>
+
+namespace vmime {
+namespace wrapper {
+
+// Name and version of the TLS library in use, as the connection trace lines show it.
+std::string TlsLibraryVersion();
+
+} // namespace wrapper
+} // namespace vmime
