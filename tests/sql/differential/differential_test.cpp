@@ -1,0 +1,262 @@
+// The differential check: the same WHERE on the mailbox table and on an ordinary copy of its rows
+// must give the same rows, on Dovecot and on Cyrus IMAP, under the default collation and under a
+// binary one; and p, NOT (p) and (p) IS NULL must split the folder. Every mismatch is printed with
+// its condition, the mail server and the rows that differ.
+//
+// VANDREL_DIFF_SEED and VANDREL_DIFF_COUNT choose the generated conditions (default: seed 1,
+// 40 conditions); VANDREL_DIFF_ZONES the server time zones, comma-separated (default
+// Europe/Dublin).
+#include "tests/sql/differential/condition_generator.h"
+#include "tests/sql/differential/differential_check.h"
+#include "tests/sql/differential/fixture_mailbox.h"
+#include "tests/sql/differential/known_shapes.h"
+#include "tests/support/imap_account.h"
+#include "tests/support/mariadb_server.h"
+#include "tests/support/test_environment.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <functional>
+#include <future>
+#include <memory>
+#include <sstream>
+
+namespace vandrel::test {
+namespace {
+
+struct MailServer
+{
+    const char* name;
+    const char* host;
+    const char* user;  // holds the differential mailbox
+    const char* many_user;  // holds the mailbox of many alike messages
+};
+
+const MailServer kMailServers[] = {
+    {"Dovecot", "127.0.0.1", "user19", "user20"},
+    {"Cyrus", kCyrusHost, "user1", "user2"},
+};
+
+std::string Setting(const char* name, const char* fallback)
+{
+    const char* value = std::getenv(name);
+    return value != nullptr && *value != '\0' ? value : fallback;
+}
+
+std::vector<std::string> Zones()
+{
+    std::vector<std::string> zones;
+    std::istringstream list(Setting("VANDREL_DIFF_ZONES", "Europe/Dublin"));
+    std::string zone;
+    while (std::getline(list, zone, ','))
+        zones.push_back(zone);
+    return zones;
+}
+
+void LoadInbox(const MailServer& mail, const std::string& user,
+               const std::vector<std::string>& messages)
+{
+    ImapAccount account(mail.host, user, PasswordOf(user));
+    account.ClearInbox();
+    for (const auto& message : messages)
+        account.Append(message);
+}
+
+// The mailbox table of the README in `database`, with `columns` and `collation`, and its copy.
+std::string TableStatements(const std::string& database, const std::string& columns,
+                            const std::string& collation)
+{
+    return "CREATE DATABASE " + database + "; CREATE TABLE " + database + ".Email (" + columns +
+           ") ENGINE=Vandrel CHARSET=utf8mb4 COLLATE=" + collation + "; CREATE TABLE " +
+           database + ".copy ENGINE=Aria AS SELECT * FROM " + database + ".Email";
+}
+
+const char* const kReadmeColumns =
+    "UID INT UNSIGNED, `from` TEXT, `to` TEXT, cc TEXT, subject TEXT, body LONGTEXT, "
+    "messagedate DATETIME";
+const char* const kReorderedColumns =
+    "UID INT UNSIGNED, subject TEXT, `from` TEXT, `to` TEXT, cc TEXT, body LONGTEXT, "
+    "messagedate DATETIME";
+
+// One mariadbd (in one time zone) over one mail server, with its checked tables.
+struct CheckedServer
+{
+    std::unique_ptr<MariaDbServer> server;
+    std::vector<CheckTarget> targets;    // README columns, default and binary collation
+    CheckTarget reordered;                // columns in another order
+};
+
+// What a run of checks found: the conditions compared and every mismatch's report.
+struct Findings
+{
+    int compared = 0;
+    std::vector<std::string> mismatches;
+
+    void Add(const std::string& cause, const CheckOutcome& outcome)
+    {
+        compared += outcome.compared ? 1 : 0;
+        if (!outcome.mismatch.empty())
+            mismatches.push_back((cause.empty() ? "" : "(" + cause + ") ") + outcome.mismatch);
+    }
+    void Merge(Findings&& other)
+    {
+        compared += other.compared;
+        for (auto& mismatch : other.mismatches)
+            mismatches.push_back(std::move(mismatch));
+    }
+};
+
+using TargetCheck = std::function<Findings(SqlClient&, const CheckTarget&)>;
+
+class DifferentialCheck : public ::testing::Test
+{
+protected:
+    static void SetUpTestSuite()
+    {
+        Env();
+        const auto messages = DifferentialMailbox();
+        for (const auto& mail : kMailServers)
+            LoadInbox(mail, mail.user, messages);
+        for (const auto& zone : Zones())
+            for (const auto& mail : kMailServers)
+                servers.push_back(StartServer(mail, zone, messages.size()));
+    }
+    static void TearDownTestSuite() { servers.clear(); }
+
+    static CheckedServer StartServer(const MailServer& mail, const std::string& zone,
+                                     size_t message_count)
+    {
+        // The server reads local times in the zone it inherits.
+        setenv("TZ", zone.c_str(), 1);
+        CheckedServer checked;
+        checked.server = std::make_unique<MariaDbServer>(
+            MariaDbOptions{{std::string("--vandrel-mail-server=") + mail.host}});
+        checked.server->WriteCredentials(mail.user, PasswordOf(mail.user));
+        const std::string where = std::string(mail.name) + ", TZ " + zone;
+        checked.server->Query(TableStatements("general", kReadmeColumns, "utf8mb4_general_ci"));
+        checked.server->Query(TableStatements("bin", kReadmeColumns, "utf8mb4_bin"));
+        checked.server->Query(TableStatements("reordered", kReorderedColumns, "utf8mb4_general_ci"));
+        checked.targets = {{where + ", utf8mb4_general_ci", "general"},
+                           {where + ", utf8mb4_bin", "bin"}};
+        checked.reordered = {where + ", reordered columns", "reordered"};
+        const auto rows = checked.server->Query("SELECT COUNT(*) FROM general.copy");
+        EXPECT_EQ(rows.at(0).at(0), std::to_string(message_count)) << where;
+        return checked;
+    }
+
+    // Runs `check` on every target of every server at once, one client each; reports every
+    // mismatch as a failure of the test and prints the tally.
+    static void CheckEverywhere(const TargetCheck& check, bool reordered = false)
+    {
+        std::vector<std::future<Findings>> running;
+        for (auto& checked : servers)
+        {
+            std::vector<CheckTarget> targets = checked.targets;
+            if (reordered)
+                targets = {checked.reordered};
+            for (const auto& target : targets)
+                running.push_back(std::async(std::launch::async, [&checked, target, &check] {
+                    auto client = checked.server->NewClient();
+                    return check(*client, target);
+                }));
+        }
+        Findings all;
+        for (auto& result : running)
+            all.Merge(result.get());
+        for (const auto& mismatch : all.mismatches)
+            ADD_FAILURE() << mismatch;
+        std::printf("%d conditions compared, %zu mismatches\n", all.compared,
+                    all.mismatches.size());
+    }
+
+    static std::vector<CheckedServer> servers;
+};
+
+std::vector<CheckedServer> DifferentialCheck::servers;
+
+Findings CheckShapes(SqlClient& client, const CheckTarget& target,
+                     const std::vector<KnownShape>& shapes)
+{
+    Findings findings;
+    for (const auto& shape : shapes)
+        findings.Add(shape.cause, CheckCondition(client, target, shape.condition));
+    return findings;
+}
+
+TEST_F(DifferentialCheck, KnownShapesGiveTheRowsOfTheCopy)
+{
+    CheckEverywhere([](SqlClient& client, const CheckTarget& target) {
+        return CheckShapes(client, target, KnownShapes());
+    });
+}
+
+TEST_F(DifferentialCheck, PreparedShapesGiveTheRowsOfTheCopy)
+{
+    CheckEverywhere([](SqlClient& client, const CheckTarget& target) {
+        Findings findings;
+        for (const auto& shape : PreparedShapes())
+            findings.Add(shape.cause,
+                         CheckPrepared(client, target, shape.condition, shape.parameter));
+        return findings;
+    });
+}
+
+TEST_F(DifferentialCheck, ColumnsDeclaredInAnotherOrderGiveTheRowsOfTheCopy)
+{
+    CheckEverywhere(
+        [](SqlClient& client, const CheckTarget& target) {
+            return CheckShapes(client, target, ReorderedShapes());
+        },
+        true);
+}
+
+TEST_F(DifferentialCheck, GeneratedConditionsGiveTheRowsOfTheCopy)
+{
+    const uint64_t seed = std::strtoull(Setting("VANDREL_DIFF_SEED", "1").c_str(), nullptr, 10);
+    const int count = std::atoi(Setting("VANDREL_DIFF_COUNT", "40").c_str());
+    std::printf("seed %llu, %d conditions\n", static_cast<unsigned long long>(seed), count);
+    ConditionGenerator generator(seed);
+    std::vector<std::string> conditions;
+    for (int i = 0; i < count; ++i)
+        conditions.push_back(generator.Next());
+    CheckEverywhere([&conditions](SqlClient& client, const CheckTarget& target) {
+        Findings findings;
+        for (const auto& condition : conditions)
+            findings.Add("", CheckCondition(client, target, condition));
+        return findings;
+    });
+}
+
+// A search whose answer holds thousands of numbers, against the same mailbox read whole.
+TEST(DifferentialLongAnswers, SearchesMatchingThousandsGiveTheRowsOfTheCopy)
+{
+    Env();
+    const auto messages = ManySameMessages(3000);
+    const char* const conditions[] = {
+        "subject = 'same'",
+        "messagedate > '2015-01-01'",
+        "body = 'odd'",
+        "subject = 'same' AND messagedate < '2015-01-01'",
+    };
+    Findings findings;
+    for (const auto& mail : kMailServers)
+    {
+        LoadInbox(mail, mail.many_user, messages);
+        setenv("TZ", "UTC", 1);
+        MariaDbServer server(MariaDbOptions{{std::string("--vandrel-mail-server=") + mail.host}});
+        server.WriteCredentials(mail.many_user, PasswordOf(mail.many_user));
+        server.Query(TableStatements("general", kReadmeColumns, "utf8mb4_general_ci"));
+        const CheckTarget target{std::string(mail.name) + ", 3000 messages", "general"};
+        for (const char* condition : conditions)
+            findings.Add("long answers", CheckRows(server.Client(), target, condition));
+    }
+    for (const auto& mismatch : findings.mismatches)
+        ADD_FAILURE() << mismatch;
+    std::printf("%d conditions compared, %zu mismatches\n", findings.compared,
+                findings.mismatches.size());
+}
+
+} // namespace
+} // namespace vandrel::test
