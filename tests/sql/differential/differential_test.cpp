@@ -8,8 +8,10 @@
 // Europe/Dublin).
 #include "tests/sql/differential/condition_generator.h"
 #include "tests/sql/differential/differential_check.h"
+#include "tests/sql/differential/expunging_relay.h"
 #include "tests/sql/differential/fixture_mailbox.h"
 #include "tests/sql/differential/known_shapes.h"
+#include "tests/storage/search/sent_searches.h"
 #include "tests/support/imap_account.h"
 #include "tests/support/mariadb_server.h"
 #include "tests/support/test_environment.h"
@@ -227,6 +229,49 @@ TEST_F(DifferentialCheck, GeneratedConditionsGiveTheRowsOfTheCopy)
             findings.Add("", CheckCondition(client, target, condition));
         return findings;
     });
+}
+
+TEST_F(DifferentialCheck, ASortWithNoRowsAsksTheMailServerOnce)
+{
+    const MailServer& dovecot = kMailServers[0];
+    ClearRawlog(dovecot.user);
+    EXPECT_TRUE(servers.front()
+                    .server->Query("SELECT * FROM general.Email WHERE subject = 'nothing of "
+                                   "the kind' ORDER BY messagedate")
+                    .empty());
+    // A second search would come within the few seconds that SentSearches waits for it.
+    EXPECT_EQ(SentSearches(dovecot.user, 2).size(), 1u)
+        << "the statement searched the mail server more than once";
+}
+
+// Another client expunges a message in front of the searched one after the search and before
+// the fetch: the statement must still return the message it searched for.
+TEST(DifferentialMovedPositions, AnExpungeBetweenSearchAndFetchLosesNoMessage)
+{
+    Env();
+    const MailServer& dovecot = kMailServers[0];
+    const std::string user = dovecot.many_user;
+    ImapAccount account(dovecot.host, user, PasswordOf(user));
+    account.ClearInbox();
+    for (const char* subject : {"deleted", "target", "other"})
+        account.Append("From: a@example.org\r\nSubject: " + std::string(subject) +
+                       "\r\nDate: Mon, 05 Jan 2015 10:00:00 +0000\r\n\r\nbody\r\n");
+    account.AddFlag(0, "\\Deleted");
+    ExpungingRelay relay("127.0.0.10", [&user] {
+        ImapAccount(kMailServers[0].host, user, PasswordOf(user)).Command("EXPUNGE");
+    });
+    MariaDbServer server(MariaDbOptions{{"--vandrel-mail-server=127.0.0.10"}});
+    server.WriteCredentials(user, PasswordOf(user));
+    server.Query(std::string("CREATE DATABASE general; CREATE TABLE general.Email (") +
+                 kReadmeColumns + ") ENGINE=Vandrel CHARSET=utf8mb4");
+    relay.Arm();
+    const std::string select = "SELECT UID, `from`, `to`, cc, subject, body, messagedate FROM ";
+    const auto rows = server.Query(select + "general.Email WHERE subject = 'target'");
+    ASSERT_TRUE(relay.ActionRan()) << "the statement used a single session";
+    server.Query("CREATE TABLE general.copy ENGINE=Aria AS SELECT * FROM general.Email");
+    EXPECT_EQ(rows, server.Query(select + "general.copy WHERE subject = 'target'"))
+        << "[Dovecot] WHERE subject = 'target', a message in front of it expunged between the "
+           "search and the fetch";
 }
 
 // A search whose answer holds thousands of numbers, against the same mailbox read whole.

@@ -121,10 +121,14 @@ const std::vector<PreparedShape>& PreparedShapes()
 const std::vector<KnownShape>& ReorderedShapes()
 {
     static const std::vector<KnownShape> shapes = {
+        // Declared UID, subject, from, to, cc, ...: subject holds the sender, `from` the To
+        // addresses, `to` the Cc addresses and cc the subject.
         {"columns by position", "subject = 'anna@example.org'"},
-        {"columns by position", "`from` = 'hello'"},
-        {"columns by position", "`from` IN ('hello', 'News')"},
-        {"columns by position", "subject = 'anna@example.org' OR `from` = 'News'"},
+        {"columns by position", "cc = 'hello'"},
+        {"columns by position", "cc IN ('hello', 'News')"},
+        {"columns by position", "`from` = 'ivan@example.ru,bob@example.com'"},
+        {"columns by position", "`to` = 'one@example.org,two@example.org'"},
+        {"columns by position", "subject = 'anna@example.org' OR cc = 'News'"},
         {"columns by position", "messagedate < '2015-01-01'"},
         {"columns by position", "UID = 3"},
     };
