@@ -21,16 +21,22 @@ start() {
     local pid
     pid=$(server_pid)
     if [ -n "$pid" ] && ! process_gone "$pid"; then return 0; fi
-    mkdir -p "$dir"
+    # A temporary directory of its own: servers of other runs share /tmp, and a temporary
+    # table file removed there by another run's clean-up fails the installation.
+    mkdir -p "$dir/tmp"
     if [ ! -d "$dir/data/mysql" ]; then
-        mariadb-install-db --no-defaults --datadir="$dir/data" --user=root --skip-test-db \
-            >"$dir/install.log" 2>&1
+        if ! mariadb-install-db --no-defaults --datadir="$dir/data" --user=root --skip-test-db \
+            --tmpdir="$dir/tmp" >"$dir/install.log" 2>&1; then
+            echo "mariadb-install-db failed; its log:" >&2
+            tail -n 30 "$dir/install.log" >&2
+            return 1
+        fi
     fi
     # The bind mount exists only inside the new namespace and ends with the server.
     unshare --mount --propagation private sh -c \
         'mount --bind "$0" /etc/ssl/certs/ca-certificates.crt && exec "$@"' "$trust" \
         mariadbd --no-defaults --datadir="$dir/data" --socket="$dir/mysql.sock" \
-        --pid-file="$dir/mariadbd.pid" --log-error="$dir/error.log" \
+        --pid-file="$dir/mariadbd.pid" --log-error="$dir/error.log" --tmpdir="$dir/tmp" \
         --plugin-dir="$plugin_dir" --skip-networking --user=root \
         --innodb-buffer-pool-size=16M "$@" </dev/null >/dev/null 2>&1 &
     echo $! > "$dir/server.pid"

@@ -18,6 +18,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <functional>
@@ -110,6 +111,21 @@ struct Findings
     }
 };
 
+// Each mismatch as a failure of the test, then the tally and a list of them, a line each.
+void ReportFindings(const Findings& findings)
+{
+    for (const auto& mismatch : findings.mismatches)
+        ADD_FAILURE() << mismatch;
+    std::printf("%d conditions compared, %zu mismatches\n", findings.compared,
+                findings.mismatches.size());
+    std::vector<std::string> headlines;
+    for (const auto& mismatch : findings.mismatches)
+        headlines.push_back(mismatch.substr(0, mismatch.find('\n')));
+    std::sort(headlines.begin(), headlines.end());
+    for (const auto& headline : headlines)
+        std::printf("  mismatch: %s\n", headline.c_str());
+}
+
 using TargetCheck = std::function<Findings(SqlClient&, const CheckTarget&)>;
 
 class DifferentialCheck : public ::testing::Test
@@ -167,10 +183,7 @@ protected:
         Findings all;
         for (auto& result : running)
             all.Merge(result.get());
-        for (const auto& mismatch : all.mismatches)
-            ADD_FAILURE() << mismatch;
-        std::printf("%d conditions compared, %zu mismatches\n", all.compared,
-                    all.mismatches.size());
+        ReportFindings(all);
     }
 
     static std::vector<CheckedServer> servers;
@@ -297,10 +310,7 @@ TEST(DifferentialLongAnswers, SearchesMatchingThousandsGiveTheRowsOfTheCopy)
         for (const char* condition : conditions)
             findings.Add("long answers", CheckRows(server.Client(), target, condition));
     }
-    for (const auto& mismatch : findings.mismatches)
-        ADD_FAILURE() << mismatch;
-    std::printf("%d conditions compared, %zu mismatches\n", findings.compared,
-                findings.mismatches.size());
+    ReportFindings(findings);
 }
 
 } // namespace

@@ -82,6 +82,14 @@ const std::vector<KnownShape>& KnownShapes()
         {"unreadable Date", "subject = 'bad date' AND messagedate < '2015-01-01'"},
         {"unreadable Date", "messagedate = '2015-01-10 10:00:00'"},
         {"unreadable Date", "subject IN ('iso date', 'two digit year') AND messagedate < '2016-01-01'"},
+        // Both servers take a Date from 2106-02-07 on for an early one (Dovecot modulo 2^32
+        // seconds): no SENTSINCE finds it.
+        {"server dates past 2106", "messagedate >= '2015-01-01'"},
+        {"server dates past 2106", "messagedate = '2110-01-01 12:00:00'"},
+        {"server dates past 2106", "NOT (messagedate < '2015-03-29 01:30:00')"},
+        // A Date that the server cannot read but our parser reads as some other date.
+        {"Date read otherwise", "subject = 'iso date' AND messagedate > '2015-01-01'"},
+        {"Date read otherwise", "messagedate BETWEEN '2015-00-15' AND '2040-06-01'"},
         // A missing bound is wider than any date.
         {"no bound in the OR fold", "messagedate < '2040-06-01' OR subject = 'future'"},
         {"no bound in the OR fold", "messagedate > '2015-06-01' OR subject = 'x'"},
