@@ -47,8 +47,6 @@ const std::vector<KnownShape>& KnownShapes()
         {"date bounds past 2106",
          "subject = 'far future' AND messagedate BETWEEN '2015-01-01' AND '2120-12-31'"},
         {"date bounds past 2106", "subject = 'far future' AND messagedate > '2106-02-07'"},
-        {"date bounds past 2106", "messagedate > '2106-02-07'"},
-        {"date bounds past 2106", "messagedate BETWEEN '2100-01-01' AND '2200-01-01'"},
         // Zero months and days.
         {"zero date parts", "messagedate < '2015-00-15'"},
         {"zero date parts", "messagedate <= '2015-00-00'"},
@@ -86,6 +84,8 @@ const std::vector<KnownShape>& KnownShapes()
         // seconds): no SENTSINCE finds it.
         {"server dates past 2106", "messagedate >= '2015-01-01'"},
         {"server dates past 2106", "messagedate = '2110-01-01 12:00:00'"},
+        {"server dates past 2106", "messagedate > '2106-02-07'"},
+        {"server dates past 2106", "messagedate BETWEEN '2100-01-01' AND '2200-01-01'"},
         {"server dates past 2106", "NOT (messagedate < '2015-03-29 01:30:00')"},
         // A Date that the server cannot read but our parser reads as some other date.
         {"Date read otherwise", "subject = 'iso date' AND messagedate > '2015-01-01'"},
