@@ -126,7 +126,16 @@ void ReportFindings(const Findings& findings)
         std::printf("  mismatch: %s\n", headline.c_str());
 }
 
-using TargetCheck = std::function<Findings(SqlClient&, const CheckTarget&)>;
+// One condition to check on a target, and the cause it is kept for (empty for a generated one).
+struct Job
+{
+    std::string cause;
+    std::function<CheckOutcome(SqlClient&, const CheckTarget&)> run;
+};
+
+// Clients per target: the mail servers serve them at once, so the check takes a fraction of
+// the time one client would.
+constexpr size_t kClientsPerTarget = 3;
 
 class DifferentialCheck : public ::testing::Test
 {
@@ -164,9 +173,9 @@ protected:
         return checked;
     }
 
-    // Runs `check` on every target of every server at once, one client each; reports every
-    // mismatch as a failure of the test and prints the tally.
-    static void CheckEverywhere(const TargetCheck& check, bool reordered = false)
+    // Runs the jobs on every target of every server at once, several clients each; reports
+    // every mismatch as a failure of the test and prints the tally.
+    static void CheckEverywhere(const std::vector<Job>& jobs, bool reordered = false)
     {
         std::vector<std::future<Findings>> running;
         for (auto& checked : servers)
@@ -175,10 +184,14 @@ protected:
             if (reordered)
                 targets = {checked.reordered};
             for (const auto& target : targets)
-                running.push_back(std::async(std::launch::async, [&checked, target, &check] {
-                    auto client = checked.server->NewClient();
-                    return check(*client, target);
-                }));
+                for (size_t first = 0; first < kClientsPerTarget; ++first)
+                    running.push_back(std::async(std::launch::async, [&checked, target, &jobs, first] {
+                        auto client = checked.server->NewClient();
+                        Findings findings;
+                        for (size_t i = first; i < jobs.size(); i += kClientsPerTarget)
+                            findings.Add(jobs[i].cause, jobs[i].run(*client, target));
+                        return findings;
+                    }));
         }
         Findings all;
         for (auto& result : running)
@@ -191,40 +204,35 @@ protected:
 
 std::vector<CheckedServer> DifferentialCheck::servers;
 
-Findings CheckShapes(SqlClient& client, const CheckTarget& target,
-                     const std::vector<KnownShape>& shapes)
+std::vector<Job> ConditionJobs(const std::vector<KnownShape>& shapes)
 {
-    Findings findings;
+    std::vector<Job> jobs;
     for (const auto& shape : shapes)
-        findings.Add(shape.cause, CheckCondition(client, target, shape.condition));
-    return findings;
+        jobs.push_back({shape.cause, [condition = std::string(shape.condition)](
+                                         SqlClient& client, const CheckTarget& target) {
+                            return CheckCondition(client, target, condition);
+                        }});
+    return jobs;
 }
 
 TEST_F(DifferentialCheck, KnownShapesGiveTheRowsOfTheCopy)
 {
-    CheckEverywhere([](SqlClient& client, const CheckTarget& target) {
-        return CheckShapes(client, target, KnownShapes());
-    });
+    CheckEverywhere(ConditionJobs(KnownShapes()));
 }
 
 TEST_F(DifferentialCheck, PreparedShapesGiveTheRowsOfTheCopy)
 {
-    CheckEverywhere([](SqlClient& client, const CheckTarget& target) {
-        Findings findings;
-        for (const auto& shape : PreparedShapes())
-            findings.Add(shape.cause,
-                         CheckPrepared(client, target, shape.condition, shape.parameter));
-        return findings;
-    });
+    std::vector<Job> jobs;
+    for (const auto& shape : PreparedShapes())
+        jobs.push_back({shape.cause, [shape](SqlClient& client, const CheckTarget& target) {
+                            return CheckPrepared(client, target, shape.condition, shape.parameter);
+                        }});
+    CheckEverywhere(jobs);
 }
 
 TEST_F(DifferentialCheck, ColumnsDeclaredInAnotherOrderGiveTheRowsOfTheCopy)
 {
-    CheckEverywhere(
-        [](SqlClient& client, const CheckTarget& target) {
-            return CheckShapes(client, target, ReorderedShapes());
-        },
-        true);
+    CheckEverywhere(ConditionJobs(ReorderedShapes()), true);
 }
 
 TEST_F(DifferentialCheck, GeneratedConditionsGiveTheRowsOfTheCopy)
@@ -236,12 +244,10 @@ TEST_F(DifferentialCheck, GeneratedConditionsGiveTheRowsOfTheCopy)
     std::vector<std::string> conditions;
     for (int i = 0; i < count; ++i)
         conditions.push_back(generator.Next());
-    CheckEverywhere([&conditions](SqlClient& client, const CheckTarget& target) {
-        Findings findings;
-        for (const auto& condition : conditions)
-            findings.Add("", CheckCondition(client, target, condition));
-        return findings;
-    });
+    std::vector<KnownShape> shapes;
+    for (const auto& condition : conditions)
+        shapes.push_back({"", condition.c_str()});
+    CheckEverywhere(ConditionJobs(shapes));
 }
 
 TEST_F(DifferentialCheck, ASortWithNoRowsAsksTheMailServerOnce)
@@ -298,18 +304,24 @@ TEST(DifferentialLongAnswers, SearchesMatchingThousandsGiveTheRowsOfTheCopy)
         "body = 'odd'",
         "subject = 'same' AND messagedate < '2015-01-01'",
     };
-    Findings findings;
+    setenv("TZ", "UTC", 1);
+    std::vector<std::future<Findings>> running;
     for (const auto& mail : kMailServers)
-    {
-        LoadInbox(mail, mail.many_user, messages);
-        setenv("TZ", "UTC", 1);
-        MariaDbServer server(MariaDbOptions{{std::string("--vandrel-mail-server=") + mail.host}});
-        server.WriteCredentials(mail.many_user, PasswordOf(mail.many_user));
-        server.Query(TableStatements("general", kReadmeColumns, "utf8mb4_general_ci"));
-        const CheckTarget target{std::string(mail.name) + ", 3000 messages", "general"};
-        for (const char* condition : conditions)
-            findings.Add("long answers", CheckRows(server.Client(), target, condition));
-    }
+        running.push_back(std::async(std::launch::async, [&mail, &messages, &conditions] {
+            LoadInbox(mail, mail.many_user, messages);
+            MariaDbServer server(
+                MariaDbOptions{{std::string("--vandrel-mail-server=") + mail.host}});
+            server.WriteCredentials(mail.many_user, PasswordOf(mail.many_user));
+            server.Query(TableStatements("general", kReadmeColumns, "utf8mb4_general_ci"));
+            const CheckTarget target{std::string(mail.name) + ", 3000 messages", "general"};
+            Findings findings;
+            for (const char* condition : conditions)
+                findings.Add("long answers", CheckRows(server.Client(), target, condition));
+            return findings;
+        }));
+    Findings findings;
+    for (auto& result : running)
+        findings.Merge(result.get());
     ReportFindings(findings);
 }
 
