@@ -35,4 +35,9 @@ apt-get install -y -qq --no-install-recommends \
     libvmime-dev libcurl4-openssl-dev libgsasl-dev libgnutls28-dev libicu-dev \
     dpkg-dev \
     dovecot-imapd dovecot-pop3d dovecot-lmtpd postfix openssl ca-certificates \
+    cyrus-common cyrus-admin sasl2-bin \
     media-types util-linux iproute2 procps python3 curl clang libclang-rt-14-dev >/dev/null
+
+# The second test mail server's imapd conflicts with dovecot-imapd as a package: it is only
+# downloaded, at the version of the installed cyrus-common, and scripts/cyrus.sh unpacks it.
+"$here/cyrus-package.sh" >/dev/null

@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
-# Makes the test PKI under $1 (once): a test CA and a server certificate for localhost and
-# 127.0.0.1, plus the certificates the verifier must refuse: expired, from an unrelated CA,
-# for another host name, and a forged chain whose leaf names the test CA as issuer without
-# being signed by it. trust.crt is the system bundle plus the test CA, for libcurl in tests.
+# Makes the test PKI under $1 (once): a test CA and a server certificate for localhost,
+# 127.0.0.1, 127.0.0.6 and 127.0.0.10, plus the certificates the verifier must refuse: expired,
+# from an unrelated CA, for another host name, and a forged chain whose leaf names the test CA
+# as issuer without being signed by it. trust.crt is the system bundle plus the test CA, for
+# libcurl in tests.
 set -euo pipefail
 
 pki=$1
@@ -32,7 +33,9 @@ make_leaf() { # name issuer-name subject-alt-names [extra openssl x509 arguments
 
 make_ca ca "/O=test/CN=Test CA"
 make_ca other-ca "/O=other/CN=Unrelated CA"
-make_leaf server ca "DNS:localhost,IP:127.0.0.1" -days 825
+# 127.0.0.6 is the second mail server (scripts/cyrus.sh), 127.0.0.10 a relay of a test in front
+# of the first.
+make_leaf server ca "DNS:localhost,IP:127.0.0.1,IP:127.0.0.6,IP:127.0.0.10" -days 825
 make_leaf expired ca "IP:127.0.0.2" -days -1
 make_leaf untrusted other-ca "IP:127.0.0.3" -days 825
 make_leaf wrong-host ca "DNS:elsewhere.invalid" -days 825

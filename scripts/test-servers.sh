@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # test-servers.sh start|stop|running [DIR] - the mail servers every integration test talks to:
-# the test PKI, Dovecot and Postfix on loopback, all files under DIR
+# the test PKI, Dovecot, Postfix and Cyrus IMAP on loopback, all files under DIR
 # (default $VANDREL_TEST_DIR or /tmp/vandrel-test). Run as root.
 set -euo pipefail
 
@@ -14,9 +14,11 @@ case "$action" in
         "$here/make-test-pki.sh" "$dir/pki"
         "$here/dovecot.sh" start "$dir"
         "$here/postfix.sh" start "$dir"
+        "$here/cyrus.sh" start "$dir"
         echo "test servers up under $dir (export VANDREL_TEST_DIR=$dir)"
         ;;
     stop)
+        "$here/cyrus.sh" stop "$dir"
         "$here/postfix.sh" stop "$dir"
         "$here/dovecot.sh" stop "$dir"
         ;;

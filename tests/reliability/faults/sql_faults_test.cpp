@@ -185,9 +185,9 @@ std::unique_ptr<MariaDbServer> ServerForMailServer(const std::string& address)
 
 TEST_F(SqlFaults, MailServerAddressWhereNothingListensIsAnError)
 {
-    auto other = ServerForMailServer("127.0.0.6");
+    auto other = ServerForMailServer("127.0.0.11");
     const auto start = Clock::now();
-    ExpectEachPassFails(*other, "127.0.0.6");
+    ExpectEachPassFails(*other, "127.0.0.11");
     EXPECT_LT(Clock::now() - start, std::chrono::seconds(10));
     ExpectHealthyServer(*other, PasswordOf(kUser));
 }

@@ -1,4 +1,5 @@
 // The test servers themselves, so that a failure further up is never the set-up's.
+#include "tests/support/imap_account.h"
 #include "tests/support/run_command.h"
 #include "tests/support/test_environment.h"
 
@@ -32,6 +33,17 @@ TEST(TestServers, DovecotRefusesTheCertificatesMadeToBeRefused)
                         "-X", "NOOP"});
         EXPECT_NE(result.exit_code, 0) << address;
     }
+}
+
+TEST(TestServers, CyrusTakesAppendedMessagesAndSearchesThemWithTheTestCertificate)
+{
+    ImapAccount account(kCyrusHost, "user3", "pass3");
+    account.ClearInbox();
+    account.Append("Subject: smoke one\r\n\r\nfirst\r\n");
+    account.Append("Subject: other\r\n\r\nsecond\r\n");
+    EXPECT_EQ(account.Command("SEARCH SUBJECT \"smoke\""), "* SEARCH 1\r\n");
+    account.ClearInbox();
+    EXPECT_EQ(account.Command("SEARCH ALL"), "* SEARCH\r\n");
 }
 
 TEST(TestServers, PostfixDeliversIntoDovecot)
