@@ -164,7 +164,7 @@ protected:
         const std::string where = std::string(mail.name) + ", TZ " + zone;
         checked.server->Query(TableStatements("general", kReadmeColumns, "utf8mb4_general_ci"));
         checked.server->Query(TableStatements("bin", kReadmeColumns, "utf8mb4_bin"));
-        checked.server->Query(TableStatements("reordered", kReorderedColumns, "utf8mb4_general_ci"));
+        checked.server->Query(TableStatements("reordered", kReorderedColumns, "utf8mb4_bin"));
         checked.targets = {{where + ", utf8mb4_general_ci", "general"},
                            {where + ", utf8mb4_bin", "bin"}};
         checked.reordered = {where + ", reordered columns", "reordered"};
@@ -255,7 +255,7 @@ TEST_F(DifferentialCheck, ASortWithNoRowsAsksTheMailServerOnce)
     const MailServer& dovecot = kMailServers[0];
     ClearRawlog(dovecot.user);
     EXPECT_TRUE(servers.front()
-                    .server->Query("SELECT * FROM general.Email WHERE subject = 'nothing of "
+                    .server->Query("SELECT * FROM bin.Email WHERE subject = 'nothing of "
                                    "the kind' ORDER BY messagedate")
                     .empty());
     // A second search would come within the few seconds that SentSearches waits for it.
@@ -282,7 +282,7 @@ TEST(DifferentialMovedPositions, AnExpungeBetweenSearchAndFetchLosesNoMessage)
     MariaDbServer server(MariaDbOptions{{"--vandrel-mail-server=127.0.0.10"}});
     server.WriteCredentials(user, PasswordOf(user));
     server.Query(std::string("CREATE DATABASE general; CREATE TABLE general.Email (") +
-                 kReadmeColumns + ") ENGINE=Vandrel CHARSET=utf8mb4");
+                 kReadmeColumns + ") ENGINE=Vandrel CHARSET=utf8mb4 COLLATE=utf8mb4_bin");
     relay.Arm();
     const std::string select = "SELECT UID, `from`, `to`, cc, subject, body, messagedate FROM ";
     const auto rows = server.Query(select + "general.Email WHERE subject = 'target'");
@@ -312,8 +312,9 @@ TEST(DifferentialLongAnswers, SearchesMatchingThousandsGiveTheRowsOfTheCopy)
             MariaDbServer server(
                 MariaDbOptions{{std::string("--vandrel-mail-server=") + mail.host}});
             server.WriteCredentials(mail.many_user, PasswordOf(mail.many_user));
-            server.Query(TableStatements("general", kReadmeColumns, "utf8mb4_general_ci"));
-            const CheckTarget target{std::string(mail.name) + ", 3000 messages", "general"};
+            // Under the default collation no text would reach the mail server.
+            server.Query(TableStatements("bin", kReadmeColumns, "utf8mb4_bin"));
+            const CheckTarget target{std::string(mail.name) + ", 3000 messages", "bin"};
             Findings findings;
             for (const char* condition : conditions)
                 findings.Add("long answers", CheckRows(server.Client(), target, condition));
