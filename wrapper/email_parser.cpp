@@ -105,6 +105,11 @@ vmime::shared_ptr<const vmime::datetime> cEmailParser::GetDate() const
     return GetDateField(vmime::fields::DATE);
 }
 
+vmime::shared_ptr<const vmime::header> cEmailParser::GetHeader() const
+{
+    return m_message->getHeader();
+}
+
 void cEmailParser::Delete()
 {
     if (m_protocol == "POP3") {
