@@ -31,11 +31,20 @@ Decoding strict_decoding(const std::string& bytes, const vmime::charset& charset
 {
     vmime::charsetConverterOptions strict;
     strict.silentlyReplaceInvalidSequences = false;
-    std::string ignored;
+    vmime::shared_ptr<vmime::charsetConverter> converter;
     try
     {
         // UTF-16 as the target: the library copies a text whose target is its own charset unread.
-        vmime::charset::convert(bytes, ignored, charset, vmime::charset("utf-16le"), strict);
+        converter = vmime::charsetConverter::create(charset, vmime::charset("utf-16le"), strict);
+    }
+    catch (const vmime::exceptions::charset_conv_error&)
+    {
+        return Decoding::unknown_charset;
+    }
+    std::string ignored;
+    try
+    {
+        converter->convert(bytes, ignored);
         return Decoding::exact;
     }
     catch (const vmime::exceptions::illegal_byte_sequence_for_charset&)
@@ -44,12 +53,15 @@ Decoding strict_decoding(const std::string& bytes, const vmime::charset& charset
     }
     catch (const vmime::exceptions::charset_conv_error&)
     {
-        return Decoding::unknown_charset;
+        return Decoding::invalid_bytes;  // such as an escape sequence that the charset lacks
     }
 }
 
+// Each problem once, however many words or parts show it.
 void add_problem(EmailRow& row, const std::string& problem)
 {
+    if (row.unread.find(problem) != std::string::npos)
+        return;
     row.unread += (row.unread.empty() ? "" : "; ") + problem;
 }
 

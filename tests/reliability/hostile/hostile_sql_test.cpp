@@ -67,23 +67,29 @@ void ExpectWarningOf(const HostileMessage& hostile, size_t position,
     }
     ASSERT_NE(found, warnings.end()) << "no warning";
     ASSERT_EQ(found->second.size(), 1u);
-    EXPECT_NE(found->second[0].find(hostile.warning_holds), std::string::npos) << found->second[0];
+    const std::string& warning = found->second[0];
+    const size_t at = warning.find(hostile.warning_holds);
+    EXPECT_NE(at, std::string::npos) << warning;
+    // Each problem once, however many words show it.
+    EXPECT_EQ(warning.find(hostile.warning_holds, at + 1), std::string::npos) << warning;
 }
 
 // One message that cannot be read whole gives its row with what can be read and one warning
 // naming it; it never makes a statement fail, and the other rows stay as they are.
 TEST_F(HostileMessagesThroughTheEngine, EachGivesItsRowAndAWarningWhenNotReadWhole)
 {
+    const std::string columns = "SELECT UID, subject, body, LENGTH(subject), messagedate FROM d.Email";
+    std::vector<SqlRow> alone;
     for (size_t position = 0; position < messages->size(); ++position)
     {
         const HostileMessage& hostile = (*messages)[position];
         SCOPED_TRACE(hostile.name);
-        const SqlResult result = server->Run("SELECT UID, subject, body, LENGTH(subject), messagedate FROM d.Email WHERE UID = " +
-                                            std::to_string(position));
+        const SqlResult result = server->Run(columns + " WHERE UID = " + std::to_string(position));
         ASSERT_TRUE(server->Alive());
         ASSERT_TRUE(result.ok) << result.error_text;
         ASSERT_EQ(result.rows.size(), 1u);
         const SqlRow& row = result.rows[0];
+        alone.push_back(row);
         std::printf("%-45s row, subject of %s bytes, date %s\n", hostile.name.c_str(),
                     row[3].value_or("-").c_str(), row[4].value_or("NULL").c_str());
         EXPECT_EQ(row[0], std::to_string(position));
@@ -97,10 +103,14 @@ TEST_F(HostileMessagesThroughTheEngine, EachGivesItsRowAndAWarningWhenNotReadWho
         }
         ExpectWarningOf(hostile, position, WarningsByUid(*server));
     }
-    const SqlResult whole = server->Run("SELECT UID, subject FROM d.Email WHERE subject LIKE '%'");
+    // Read together, every message gives the row it gives alone.
+    const SqlResult whole = server->Run(columns + " WHERE subject LIKE '%' ORDER BY UID");
     ASSERT_TRUE(whole.ok) << whole.error_text;
-    EXPECT_EQ(whole.rows.size(), messages->size());
+    EXPECT_EQ(whole.rows, alone);
     const auto warnings = WarningsByUid(*server);
+    for (const auto& [uid, texts] : warnings)
+        for (const auto& text : texts)
+            std::printf("warning: %s\n", text.substr(0, 200).c_str());
     for (size_t position = 0; position < messages->size(); ++position)
     {
         SCOPED_TRACE((*messages)[position].name);
