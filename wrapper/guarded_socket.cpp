@@ -99,17 +99,18 @@ void GuardedSocket::disconnect()
 
 bool GuardedSocket::isConnected() const
 {
-    return !m_outOfStep && m_platformSocket->isConnected();
+    return m_platformSocket->isConnected();
 }
 
 bool GuardedSocket::waitForRead(const int msecs)
 {
-    return DisconnectIfCancelled([&] { return WaitInSlices(true, msecs); });
+    ThrowIfOutOfStep();
+    return OutOfStepIfCancelled([&] { return WaitInSlices(true, msecs); });
 }
 
 bool GuardedSocket::waitForWrite(const int msecs)
 {
-    return DisconnectIfCancelled([&] { return WaitInSlices(false, msecs); });
+    return OutOfStepIfCancelled([&] { return WaitInSlices(false, msecs); });
 }
 
 void GuardedSocket::receive(vmime::string& buffer)
@@ -141,12 +142,11 @@ void GuardedSocket::send(const char* str)
 
 void GuardedSocket::sendRaw(const vmime::byte_t* buffer, const size_t count)
 {
-    ThrowIfOutOfStep();
     // Cancelled before its first byte, the request has not happened at all.
     ThrowIfAborted();
     size_t sent = 0;
     while (sent < count) {
-        const size_t part = DisconnectIfCancelled([&] {
+        const size_t part = OutOfStepIfCancelled([&] {
             ThrowIfAborted();
             return CancellableCall(
                 [&] { return m_platformSocket->sendRawNonBlocking(buffer + sent, count - sent); });
@@ -161,7 +161,6 @@ void GuardedSocket::sendRaw(const vmime::byte_t* buffer, const size_t count)
 
 size_t GuardedSocket::sendRawNonBlocking(const vmime::byte_t* buffer, const size_t count)
 {
-    ThrowIfOutOfStep();
     return TransferOrNothing([&] { return m_platformSocket->sendRawNonBlocking(buffer, count); });
 }
 
@@ -201,14 +200,12 @@ vmime::shared_ptr<vmime::net::tracer> GuardedSocket::getTracer()
 }
 
 template <typename Call>
-auto GuardedSocket::DisconnectIfCancelled(Call call) -> decltype(call())
+auto GuardedSocket::OutOfStepIfCancelled(Call call) -> decltype(call())
 {
-    ThrowIfOutOfStep();
     try {
         return call();
     } catch (const vmime::exceptions::operation_cancelled&) {
         m_outOfStep = true;
-        m_platformSocket->disconnect();
         throw;
     }
 }
@@ -217,7 +214,7 @@ void GuardedSocket::ThrowIfOutOfStep() const
 {
     if (m_outOfStep)
         throw vmime::exceptions::socket_exception(
-            "The connection was closed: an operation on it was cancelled before it was done.");
+            "The connection cannot be read any more: an operation on it was cancelled before it was done.");
 }
 
 bool GuardedSocket::WaitInSlices(bool forRead, int msecs)

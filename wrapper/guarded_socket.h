@@ -16,8 +16,9 @@ namespace wrapper {
 // vmime::exceptions::socket_exception instead of waiting for the time-out.
 // An abort that comes before anything of a request has left leaves the connection usable. One
 // that comes later (part of a request sent or held back by the TLS layer, or its answer not yet
-// read) would leave the next request reading the old answer: the socket then disconnects, and
-// every later wait, send and receive throws vmime::exceptions::socket_exception saying why.
+// read) would leave the next request reading the old answer: every later wait for data and
+// receive then throws vmime::exceptions::socket_exception saying why. Sends still go out, so
+// that the library can end the session (LOGOUT, the TLS close) as it always does.
 class GuardedSocket : public vmime::net::socket
 {
 public:
@@ -57,7 +58,7 @@ private:
     bool WaitInSlices(bool forRead, int msecs);
     // Runs `call`; when it is cancelled the connection is out of step with its peer.
     template <typename Call>
-    auto DisconnectIfCancelled(Call call) -> decltype(call());
+    auto OutOfStepIfCancelled(Call call) -> decltype(call());
     void ThrowIfOutOfStep() const;
     void TraceConnecting(const vmime::string& address, vmime::port_t port) const;
     void DisableNagle();

@@ -34,7 +34,7 @@ Decoding strict_decoding(const std::string& bytes, const vmime::charset& charset
     vmime::shared_ptr<vmime::charsetConverter> converter;
     try
     {
-        // UTF-16 as the target: the library copies a text whose target is its own charset unread.
+        // UTF-16 as the target, the form every conversion of the wrapper passes through.
         converter = vmime::charsetConverter::create(charset, vmime::charset("utf-16le"), strict);
     }
     catch (const vmime::exceptions::charset_conv_error&)
