@@ -2,7 +2,8 @@
 # Writes the root-certificate bundle compiled into the library (root-bundle.txt) from the
 # public roots of Debian's ca-certificates package: a UTF-8 byte-order mark, then for each
 # certificate its authority's name without blanks on one line and its PEM block, every line
-# ending in a single line feed.
+# ending in a single line feed. Certificates that have expired by the time it runs are left
+# out: no server can present a chain that they still vouch for.
 #   resources/make-root-bundle.sh [directory of .crt files] > resources/root-bundle.txt
 set -euo pipefail
 
@@ -23,6 +24,7 @@ authority_name() {
 
 printf '\xef\xbb\xbf'
 for certificate in "$source_dir"/*.crt; do
+    openssl x509 -in "$certificate" -noout -checkend 0 >/dev/null || continue
     printf '%s\n' "$(authority_name "$certificate")"
     openssl x509 -in "$certificate" -outform PEM
 done

@@ -3,6 +3,7 @@
 #include "condition_walk.h"
 #include "engine_settings.h"
 #include "row_fields.h"
+#include "storage/fetch/lenient_reading.h"
 #include "storage/fetch/scan_plan.h"
 #include "storage/search/engine_error.h"
 
@@ -154,12 +155,22 @@ int ha_example::rnd_init(bool scan)
         access.host = mail_server_name();
         rows = fetch_rows(criteria, access);
         rows_gathered = true;
+        warn_of_unread_messages(thd);
         return 0;
     }
     catch (const std::exception& failure)
     {
         return fail_scan(failure.what());
     }
+}
+
+// A message that could not be read whole still gives its row; the statement says which.
+void ha_example::warn_of_unread_messages(THD* thd) const
+{
+    for (const EmailRow& row : rows)
+        if (!row.unread.empty())
+            push_warning_printf(thd, Sql_condition::WARN_LEVEL_WARN, ER_UNKNOWN_ERROR, "%s",
+                                unread_warning(row).c_str());
 }
 
 int ha_example::rnd_next(uchar*)

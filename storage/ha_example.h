@@ -66,6 +66,7 @@ private:
     // The scan's error, kept until the server reports it through print_error.
     int fail_scan(const std::string& message);
 
+    void warn_of_unread_messages(THD* thd) const;
     Example_share* find_or_create_share();
     bool is_mailbox_table() const;
 

@@ -106,6 +106,11 @@ vmime::shared_ptr<const vmime::datetime> cEmailParser::GetDate() const
     return GetDateField(vmime::fields::DATE);
 }
 
+vmime::shared_ptr<const vmime::header> cEmailParser::GetHeader() const
+{
+    return m_message->getHeader();
+}
+
 void cEmailParser::Delete()
 {
     const MailProtocol* protocol = ProtocolOfChannel(m_protocol);

@@ -3,7 +3,10 @@
 #include <string>
 #include <vector>
 
+#include <vmime/attachment.hpp>
+#include <vmime/charset.hpp>
 #include <vmime/dateTime.hpp>
+#include <vmime/header.hpp>
 #include <vmime/htmlTextPart.hpp>
 #include <vmime/message.hpp>
 #include <vmime/messageParser.hpp>
@@ -63,6 +66,9 @@ public:
     // The header's own date value (shared, not copied); an empty handle when there is none.
     vmime::shared_ptr<const vmime::datetime> GetDate() const;
 
+    // The header fetched with the message, as the library parsed it (shared, not copied).
+    vmime::shared_ptr<const vmime::header> GetHeader() const;
+
     // Marks the message deleted on the server: by number for "POP3", by UID otherwise. The
     // deletion takes effect when the connection closes the folder with expunge.
     void Delete();
@@ -71,11 +77,15 @@ public:
     // it seen) and serve every later call from memory. A failed download leaves the object
     // not downloaded, so the next call tries again. A message whose parts nest more than 32
     // levels deep (or in a way the parser would read from undefined bytes) is refused with
-    // vmime::exception before it is parsed.
+    // unreadable_message (a vmime::exception) before it is parsed, and so is one that the
+    // parser trips over.
 
     // Text of the first text part that is plain or HTML; for HTML its plain alternative
     // ("" when it has none). Decoded from the charset of the part the text comes from.
     std::wstring GetPlainText();
+    // The bytes that GetPlainText decodes (decoded from their transfer encoding only) and the
+    // charset it decodes them from; false, leaving both as they were, without such a text part.
+    bool GetPlainTextBytes(std::string& bytes, vmime::charset& charset);
     // Text of the first HTML text part; "" when there is none.
     std::wstring GetHtmlText();
     // The whole raw message, read as UTF-8.
@@ -115,6 +125,8 @@ private:
     // The downloaded message as a tree; the plain alternative's charset is read from it.
     vmime::shared_ptr<const vmime::message> m_parsedMessage;
     vmime::shared_ptr<vmime::messageParser> m_parser;
+    // Found apart from m_parser, which loses them when the message's text cannot be shown.
+    std::vector<vmime::shared_ptr<const vmime::attachment>> m_attachments;
     std::string m_source;
     std::string m_protocol;
 };

@@ -2,6 +2,7 @@
 // embedded objects and attachments read from the parsed message.
 
 #include <vmime/attachment.hpp>
+#include <vmime/attachmentHelper.hpp>
 #include <vmime/constants.hpp>
 #include <vmime/contentHandler.hpp>
 #include <vmime/exception.hpp>
@@ -13,6 +14,7 @@
 #include "wrapper/plain_alternative.h"
 #include "wrapper/text_conversion.h"
 #include "wrapper/trace_progress.h"
+#include "wrapper/unreadable_message.h"
 
 namespace vmime {
 namespace wrapper {
@@ -62,8 +64,8 @@ void ClearOutputs(std::wstring& text, std::wstring& mimeType, std::string& data)
 
 // vmime's parser knows text parts of a few types only: a message made of a single text part of
 // another type (text/calendar) makes it throw. Such a message is still readable: it simply has
-// no text and no attachments vmime can show, and its source stays whole.
-vmime::shared_ptr<vmime::messageParser> TextAndAttachmentsOf(vmime::shared_ptr<vmime::message> message)
+// no text vmime can show, and its source and attachments stay whole.
+vmime::shared_ptr<vmime::messageParser> TextPartsOf(vmime::shared_ptr<vmime::message> message)
 {
     try {
         return vmime::make_shared<vmime::messageParser>(message);
@@ -86,7 +88,7 @@ void cEmailParser::ParseMessage()
     m_message->extract(output, &progress, 0, static_cast<std::size_t>(-1), false);
     if (ParseGuarded("The message", [&] { return MimeNestingDepth(source, kDeepestNesting); }) >
         kDeepestNesting) {
-        throw vmime::exception("The message nests its parts more than " +
+        throw unreadable_message("The message nests its parts more than " +
                                std::to_string(kDeepestNesting) +
                                " levels deep, or in a way the parser cannot read safely; it is not parsed.");
     }
@@ -95,7 +97,8 @@ void cEmailParser::ParseMessage()
     auto parsed = vmime::make_shared<vmime::message>();
     ParseGuarded("The message", [&] { parsed->parse(m_source); });
     m_parsedMessage = parsed;
-    m_parser = TextAndAttachmentsOf(parsed);
+    m_attachments = vmime::attachmentHelper::findAttachmentsInMessage(parsed);
+    m_parser = TextPartsOf(parsed);
 }
 
 vmime::shared_ptr<const vmime::htmlTextPart> cEmailParser::GetHtmlPart() const
@@ -111,19 +114,29 @@ vmime::shared_ptr<const vmime::htmlTextPart> cEmailParser::GetHtmlPart() const
 
 std::wstring cEmailParser::GetPlainText()
 {
+    std::string bytes;
+    vmime::charset charset;
+    return GetPlainTextBytes(bytes, charset) ? CharsetToWide(bytes, charset) : std::wstring();
+}
+
+bool cEmailParser::GetPlainTextBytes(std::string& bytes, vmime::charset& charset)
+{
     ParseMessage();
     for (std::size_t i = 0; i < m_parser->getTextPartCount(); ++i) {
         const auto part = m_parser->getTextPartAt(i);
         if (IsSubType(*part, vmime::mediaTypes::TEXT_HTML)) {
             const auto& html = dynamic_cast<const vmime::htmlTextPart&>(*part);
-            return CharsetToWide(DecodedBytes(*html.getPlainText()),
-                                 PlainAlternativeCharset(*m_parsedMessage, html.getCharset()));
+            bytes = DecodedBytes(*html.getPlainText());
+            charset = PlainAlternativeCharset(*m_parsedMessage, html.getCharset());
+            return true;
         }
         if (IsSubType(*part, vmime::mediaTypes::TEXT_PLAIN)) {
-            return CharsetToWide(DecodedBytes(*part->getText()), part->getCharset());
+            bytes = DecodedBytes(*part->getText());
+            charset = part->getCharset();
+            return true;
         }
     }
-    return std::wstring();
+    return false;
 }
 
 std::wstring cEmailParser::GetHtmlText()
@@ -166,18 +179,18 @@ bool cEmailParser::GetEmbeddedObjectAt(unsigned int index, std::wstring& id,
 int cEmailParser::GetAttachmentCount()
 {
     ParseMessage();
-    return static_cast<int>(m_parser->getAttachmentCount());
+    return static_cast<int>(m_attachments.size());
 }
 
 bool cEmailParser::GetAttachmentAt(unsigned int index, std::wstring& name, std::wstring& mimeType,
                                    std::string& data)
 {
     ParseMessage();
-    if (index >= m_parser->getAttachmentCount()) {
+    if (index >= m_attachments.size()) {
         ClearOutputs(name, mimeType, data);
         return false;
     }
-    const auto attachment = m_parser->getAttachmentAt(index);
+    const auto attachment = m_attachments[index];
     name = Utf8ToWide(
         attachment->getName().getConvertedText(vmime::charset(vmime::charsets::UTF_8)));
     mimeType = MediaTypeText(attachment->getType());

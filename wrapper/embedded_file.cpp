@@ -19,15 +19,27 @@ bool IsIdCharacter(char c)
            c == '-' || c == '.' || c == '@' || c == '_';
 }
 
+// The bytes of the UTF-8 character that begins at `start`: its lead byte and the continuation
+// bytes after it, so that the refusal names the character and not half of it.
+std::string CharacterAt(const std::string& text, std::size_t start)
+{
+    std::size_t end = start + 1;
+    while (end < text.size() && end - start < 4 &&
+           (static_cast<unsigned char>(text[end]) & 0xC0) == 0x80) {
+        ++end;
+    }
+    return text.substr(start, end - start);
+}
+
 void CheckId(const vmime::htmlTextPart& part, const std::string& id)
 {
     if (id.size() < 3) {
         throw vmime::exception("An ID for the embedded object is mandatory (min 3 characters).");
     }
-    for (char c : id) {
-        if (!IsIdCharacter(c)) {
+    for (std::size_t i = 0; i < id.size(); ++i) {
+        if (!IsIdCharacter(id[i])) {
             throw vmime::exception("Invalid ID for embedded object: '" + id + "'. Character '" +
-                                   std::string(1, c) + "' not allowed.");
+                                   CharacterAt(id, i) + "' not allowed.");
         }
     }
     if (part.hasObject(id)) {
@@ -43,12 +55,15 @@ vmime::shared_ptr<vmime::contentHandler> OpenFile(const std::string& path)
         vmime::platform::getHandler()->getFileSystemFactory();
     const vmime::utility::file::path filePath = files->stringToPath(LibraryFilePath(path));
     vmime::shared_ptr<vmime::utility::file> file = files->create(filePath);
-    vmime::shared_ptr<vmime::utility::inputStream> stream = file->getFileReader()->getInputStream();
-    if (!file->isFile()) {
-        // Opening a directory succeeds here; reading it would only fail when generating.
-        throw vmime::exceptions::filesystem_exception("EISDIR: path refers to a directory.",
-                                                      filePath);
+    // Checked before opening: opening a FIFO blocks until a writer comes, and opening a
+    // directory succeeds, so that reading it would only fail when generating.
+    if (file->exists() && !file->isFile()) {
+        throw vmime::exceptions::filesystem_exception(
+            file->isDirectory() ? "EISDIR: path refers to a directory."
+                                : "The path does not refer to a regular file.",
+            filePath);
     }
+    vmime::shared_ptr<vmime::utility::inputStream> stream = file->getFileReader()->getInputStream();
     return vmime::make_shared<vmime::streamContentHandler>(stream, file->getLength());
 }
 

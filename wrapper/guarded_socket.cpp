@@ -104,17 +104,19 @@ bool GuardedSocket::isConnected() const
 
 bool GuardedSocket::waitForRead(const int msecs)
 {
-    return WaitInSlices(true, msecs);
+    ThrowIfOutOfStep();
+    return OutOfStepIfCancelled([&] { return WaitInSlices(true, msecs); });
 }
 
 bool GuardedSocket::waitForWrite(const int msecs)
 {
-    return WaitInSlices(false, msecs);
+    return OutOfStepIfCancelled([&] { return WaitInSlices(false, msecs); });
 }
 
 void GuardedSocket::receive(vmime::string& buffer)
 {
     buffer.clear();
+    ThrowIfOutOfStep();
     if (IsAbortRequested())
         return;
     vmime::byte_t data[16384];
@@ -124,6 +126,7 @@ void GuardedSocket::receive(vmime::string& buffer)
 
 size_t GuardedSocket::receiveRaw(vmime::byte_t* buffer, const size_t count)
 {
+    ThrowIfOutOfStep();
     return TransferOrNothing([&] { return m_platformSocket->receiveRaw(buffer, count); });
 }
 
@@ -139,11 +142,15 @@ void GuardedSocket::send(const char* str)
 
 void GuardedSocket::sendRaw(const vmime::byte_t* buffer, const size_t count)
 {
+    // Cancelled before its first byte, the request has not happened at all.
+    ThrowIfAborted();
     size_t sent = 0;
     while (sent < count) {
-        ThrowIfAborted();
-        const size_t part = CancellableCall(
-            [&] { return m_platformSocket->sendRawNonBlocking(buffer + sent, count - sent); });
+        const size_t part = OutOfStepIfCancelled([&] {
+            ThrowIfAborted();
+            return CancellableCall(
+                [&] { return m_platformSocket->sendRawNonBlocking(buffer + sent, count - sent); });
+        });
         if (part == 0)
             waitForWrite(kWaitSliceMs);
         sent += part;
@@ -190,6 +197,24 @@ void GuardedSocket::setTracer(vmime::shared_ptr<vmime::net::tracer> tracer)
 vmime::shared_ptr<vmime::net::tracer> GuardedSocket::getTracer()
 {
     return m_tracer;
+}
+
+template <typename Call>
+auto GuardedSocket::OutOfStepIfCancelled(Call call) -> decltype(call())
+{
+    try {
+        return call();
+    } catch (const vmime::exceptions::operation_cancelled&) {
+        m_outOfStep = true;
+        throw;
+    }
+}
+
+void GuardedSocket::ThrowIfOutOfStep() const
+{
+    if (m_outOfStep)
+        throw vmime::exceptions::socket_exception(
+            "The connection cannot be read any more: an operation on it was cancelled before it was done.");
 }
 
 bool GuardedSocket::WaitInSlices(bool forRead, int msecs)

@@ -14,6 +14,11 @@ namespace wrapper {
 // through GnuTLS would lose its class; the wait that follows throws it. A time-out is passed on
 // the same way. Waiting for data on a connection that the peer has closed throws
 // vmime::exceptions::socket_exception instead of waiting for the time-out.
+// An abort that comes before anything of a request has left leaves the connection usable. One
+// that comes later (part of a request sent or held back by the TLS layer, or its answer not yet
+// read) would leave the next request reading the old answer: every later wait for data and
+// receive then throws vmime::exceptions::socket_exception saying why. Sends still go out, so
+// that the library can end the session (LOGOUT, the TLS close) as it always does.
 class GuardedSocket : public vmime::net::socket
 {
 public:
@@ -51,6 +56,10 @@ public:
 
 private:
     bool WaitInSlices(bool forRead, int msecs);
+    // Runs `call`; when it is cancelled the connection is out of step with its peer.
+    template <typename Call>
+    auto OutOfStepIfCancelled(Call call) -> decltype(call());
+    void ThrowIfOutOfStep() const;
     void TraceConnecting(const vmime::string& address, vmime::port_t port) const;
     void DisableNagle();
 
@@ -59,6 +68,7 @@ private:
     vmime::shared_ptr<vmime::net::timeoutHandler> m_timeoutHandler;
     vmime::shared_ptr<vmime::net::socket> m_platformSocket;
     vmime::shared_ptr<vmime::net::tracer> m_tracer;
+    bool m_outOfStep = false;
 };
 
 } // namespace wrapper

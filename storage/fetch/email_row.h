@@ -16,6 +16,7 @@ struct EmailRow
     std::string subject;
     std::string body;         // plain text body
     vmime::datetime date;     // 1970-01-01 00:00:00 +0000 when the message has no Date field
+    std::string unread;       // what of the message could not be read; "" when all could
 };
 
 #endif

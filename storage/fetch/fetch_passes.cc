@@ -1,9 +1,9 @@
 #include "storage/fetch/fetch_passes.h"
 
+#include "storage/fetch/lenient_reading.h"
 #include "storage/fetch/mailbox_connection.h"
 #include "storage/search/engine_error.h"
 #include "storage/search/search_messages.h"
-#include "wrapper/text_conversion.h"
 
 #include <exception>
 #include <memory>
@@ -11,26 +11,22 @@
 
 using vmime::wrapper::cEmailParser;
 using vmime::wrapper::cImap;
-using vmime::wrapper::WideToUtf8;
 
 namespace {
-
-std::string joined_addresses(const std::vector<std::wstring>& addresses)
-{
-    std::string joined;
-    for (const auto& address : addresses)
-    {
-        if (!joined.empty())
-            joined += ",";
-        joined += WideToUtf8(address);
-    }
-    return joined;
-}
 
 // Appends the row of the message at `position`, if the folder has one.
 void append_message(cImap& connection, int position, std::vector<EmailRow>& rows)
 {
-    std::unique_ptr<cEmailParser> message(connection.FetchMessage(position));
+    std::unique_ptr<cEmailParser> message;
+    try
+    {
+        message.reset(connection.FetchMessage(position));
+    }
+    catch (const vmime::wrapper::unreadable_message& failure)
+    {
+        rows.push_back(row_of_unreadable_header(position, failure));
+        return;
+    }
     if (!message)
         return;
     EmailRow row;
@@ -64,17 +60,7 @@ void with_mailbox(const MailboxAccess& access, Fetch fetch)
 
 void fill_row_from_message(EmailRow& row, cEmailParser& message, int position)
 {
-    row.from = WideToUtf8(message.GetFrom());
-    std::vector<std::wstring> addresses;
-    message.GetTo(&addresses);
-    row.to = joined_addresses(addresses);
-    addresses.clear();
-    message.GetCc(&addresses);
-    row.cc = joined_addresses(addresses);
-    row.subject = WideToUtf8(message.GetSubject());
-    row.body = WideToUtf8(message.GetPlainText());
-    if (auto date = message.GetDate())
-        row.date = *date;
+    read_message_leniently(message, row);
     row.index = position;
 }
 

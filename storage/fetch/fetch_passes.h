@@ -24,7 +24,8 @@ void fetch_search_results(const CriteriaList& criteria, std::vector<EmailRow>& r
 // Every message of INBOX, highest position first.
 void fetch_all_messages(std::vector<EmailRow>& rows, const MailboxAccess& access);
 
-// The row of one fetched message (this downloads the whole message for its body).
+// The row of one fetched message (this downloads the whole message for its body), with what
+// could be read of it.
 void fill_row_from_message(EmailRow& row, vmime::wrapper::cEmailParser& message, int position);
 
 #endif

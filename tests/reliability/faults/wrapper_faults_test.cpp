@@ -5,6 +5,7 @@
 // goes out unprotected, and a new connection afterwards works.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <csignal>
 #include <functional>
@@ -360,6 +361,30 @@ std::string SmtpAnswer(const std::string& line, bool offer)
     if (line == "QUIT")
         return "221 bye\r\n";
     return "250 accepted\r\n";
+}
+
+// A server whose greeting carries an APOP timestamp would be answered with APOP if it were on:
+// cPop3 logs in with USER and PASS all the same.
+TEST_F(WrapperFaults, Pop3NeverLogsInWithApopEvenWhenTheServerOffersIt)
+{
+    PeerScript apopServer{"+OK POP3 server ready <1896.697170952@mail.example.org>\r\n",
+                          [](const std::string& line) {
+                              if (line == "CAPA")
+                                  return std::string("+OK\r\nUSER\r\nUIDL\r\n.\r\n");
+                              if (line == "STAT")
+                                  return std::string("+OK 0 0\r\n");
+                              return std::string("+OK\r\n");
+                          }};
+    FaultyPeer peer(apopServer);
+    vmime::wrapper::cPop3 pop3(L"127.0.0.1", peer.Port(), vmime::wrapper::kPlainConnection, false, vmime::wrapper::IDR_ROOT_CA);
+    pop3.SetCredentials(Wide(kUser).c_str(), Wide(PasswordOf(kUser)).c_str());
+    EXPECT_EQ(pop3.GetMessageCount(), 0);
+    pop3.Close();
+    const std::vector<std::string> lines = peer.ReceivedLines();
+    for (const auto& line : lines)
+        EXPECT_NE(line.rfind("APOP", 0), 0u) << line;
+    EXPECT_NE(std::find(lines.begin(), lines.end(), std::string("USER ") + kUser), lines.end())
+        << ::testing::PrintToString(lines);
 }
 
 TEST_F(WrapperFaults, RefusedStartTlsEndsTheConnectionBeforeAnyCredential)

@@ -15,8 +15,11 @@ struct HostileMessage
     std::string subject;
     // A text the plain body must hold when the message can be read; empty: not checked.
     std::string body_holds;
-    // Whether refusing the message with a clear error is right (else it must give its row).
+    // Whether the mail library may refuse the message with a clear error (else it must read it).
+    // The engine never refuses one: it gives the row with a warning.
     bool may_be_refused = false;
+    // A text that the engine's warning for the message must hold; empty: not checked.
+    std::string warning_holds;
 };
 
 // Deep MIME nesting, a 1 MB header line, unknown and lying charsets, broken base64 and

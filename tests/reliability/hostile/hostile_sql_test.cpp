@@ -1,6 +1,6 @@
 // Hostile messages served by Dovecot and read through the engine in a real server: each gives
-// its row or a clear error, mariadbd stays up with a clean log, and a whole-folder scan over
-// all of them ends in rows or a clear error too.
+// its row, with a warning naming it where it could not be read whole, mariadbd stays up with a
+// clean log, and a whole-folder scan over all of them gives every row.
 #include "tests/reliability/common/server_health.h"
 #include "tests/reliability/hostile/hostile_messages.h"
 #include "tests/support/test_environment.h"
@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <map>
 
 namespace vandrel::test {
 namespace {
@@ -39,28 +40,58 @@ protected:
 std::vector<HostileMessage>* HostileMessagesThroughTheEngine::messages = nullptr;
 MariaDbServer* HostileMessagesThroughTheEngine::server = nullptr;
 
-TEST_F(HostileMessagesThroughTheEngine, EachGivesItsRowOrAClearError)
+// The messages of `hostile` that the last statement's warnings name, with each one's text.
+std::map<std::string, std::vector<std::string>> WarningsByUid(MariaDbServer& server)
 {
+    std::map<std::string, std::vector<std::string>> warnings;
+    for (const SqlRow& warning : server.Query("SHOW WARNINGS"))
+    {
+        const std::string text = warning[2].value_or("");
+        const std::string marker = "The message with UID ";
+        EXPECT_EQ(text.rfind(marker, 0), 0u) << text;
+        warnings[text.substr(marker.size(), text.find(' ', marker.size()) - marker.size())].push_back(text);
+    }
+    return warnings;
+}
+
+void ExpectWarningOf(const HostileMessage& hostile, size_t position,
+                     const std::map<std::string, std::vector<std::string>>& warnings)
+{
+    const auto found = warnings.find(std::to_string(position));
+    if (hostile.warning_holds.empty())
+    {
+        if (!hostile.may_be_refused)
+            return;
+        EXPECT_NE(found, warnings.end()) << "no warning";
+        return;
+    }
+    ASSERT_NE(found, warnings.end()) << "no warning";
+    ASSERT_EQ(found->second.size(), 1u);
+    const std::string& warning = found->second[0];
+    const size_t at = warning.find(hostile.warning_holds);
+    EXPECT_NE(at, std::string::npos) << warning;
+    // Each problem once, however many words show it.
+    EXPECT_EQ(warning.find(hostile.warning_holds, at + 1), std::string::npos) << warning;
+}
+
+// One message that cannot be read whole gives its row with what can be read and one warning
+// naming it; it never makes a statement fail, and the other rows stay as they are.
+TEST_F(HostileMessagesThroughTheEngine, EachGivesItsRowAndAWarningWhenNotReadWhole)
+{
+    const std::string columns = "SELECT UID, subject, body, LENGTH(subject), messagedate FROM d.Email";
+    std::vector<SqlRow> alone;
     for (size_t position = 0; position < messages->size(); ++position)
     {
         const HostileMessage& hostile = (*messages)[position];
         SCOPED_TRACE(hostile.name);
-        const SqlResult result = server->Run("SELECT UID, subject, body, LENGTH(subject), messagedate FROM d.Email WHERE UID = " +
-                                            std::to_string(position));
+        const SqlResult result = server->Run(columns + " WHERE UID = " + std::to_string(position));
         ASSERT_TRUE(server->Alive());
-        std::printf("%-45s %s\n", hostile.name.c_str(),
-                    result.ok && result.rows.size() == 1
-                        ? ("row, subject of " + result.rows[0][3].value_or("-") + " bytes, date " +
-                           result.rows[0][4].value_or("NULL")).c_str()
-                        : ("error: " + result.error_text.substr(0, 150)).c_str());
-        if (!result.ok)
-        {
-            EXPECT_TRUE(hostile.may_be_refused) << result.error_text;
-            ExpectMailboxError(result, "", PasswordOf(kUser));
-            continue;
-        }
+        ASSERT_TRUE(result.ok) << result.error_text;
         ASSERT_EQ(result.rows.size(), 1u);
         const SqlRow& row = result.rows[0];
+        alone.push_back(row);
+        std::printf("%-45s row, subject of %s bytes, date %s\n", hostile.name.c_str(),
+                    row[3].value_or("-").c_str(), row[4].value_or("NULL").c_str());
         EXPECT_EQ(row[0], std::to_string(position));
         if (!hostile.subject.empty())
         {
@@ -70,15 +101,20 @@ TEST_F(HostileMessagesThroughTheEngine, EachGivesItsRowOrAClearError)
         {
             EXPECT_NE(row[2].value_or("").find(hostile.body_holds), std::string::npos);
         }
+        ExpectWarningOf(hostile, position, WarningsByUid(*server));
     }
-    const SqlResult whole = server->Run("SELECT UID FROM d.Email");
-    if (whole.ok)
+    // Read together, every message gives the row it gives alone.
+    const SqlResult whole = server->Run(columns + " WHERE subject LIKE '%' ORDER BY UID");
+    ASSERT_TRUE(whole.ok) << whole.error_text;
+    EXPECT_EQ(whole.rows, alone);
+    const auto warnings = WarningsByUid(*server);
+    for (const auto& [uid, texts] : warnings)
+        for (const auto& text : texts)
+            std::printf("warning: %s\n", text.substr(0, 200).c_str());
+    for (size_t position = 0; position < messages->size(); ++position)
     {
-        EXPECT_EQ(whole.rows.size(), messages->size());
-    }
-    else
-    {
-        ExpectMailboxError(whole, "", PasswordOf(kUser));
+        SCOPED_TRACE((*messages)[position].name);
+        ExpectWarningOf((*messages)[position], position, warnings);
     }
     ExpectHealthyServer(*server, PasswordOf(kUser));
 }

@@ -108,6 +108,20 @@ TEST_F(EngineTest, RenameIsRefusedAndChangesNothing)
     server->Query("DROP TABLE d.Refusing");
 }
 
+// The engine can re-create its tables, so the server truncates one by dropping and creating it
+// again: the definition comes back as it was, and no row of the engine's is touched.
+TEST_F(EngineTest, TruncateRecreatesTheDefinitionAlone)
+{
+    server->Query("CREATE TABLE d.Kept (UID INT, `from` TEXT) ENGINE=Vandrel");
+    const auto definition = server->Query("SHOW CREATE TABLE d.Kept");
+    SqlResult result = server->Run("TRUNCATE TABLE d.Kept");
+    EXPECT_TRUE(result.ok) << result.error_text;
+    EXPECT_EQ(server->Query("SHOW CREATE TABLE d.Kept"), definition);
+    EXPECT_TRUE(server->Run("INSERT INTO d.Kept VALUES (1, 'a')").ok);
+    EXPECT_TRUE(server->Query("SELECT * FROM d.Kept").empty());
+    server->Query("DROP TABLE d.Kept");
+}
+
 TEST_F(EngineTest, TablesCannotHaveIndexes)
 {
     SqlResult result = server->Run("CREATE TABLE d.Indexed (UID INT, KEY (UID)) ENGINE=Vandrel");
@@ -122,10 +136,15 @@ TEST_F(EngineTest, ConnectionsOpeningOneTableShareOneShare)
         "WHERE NAME = 'wait/synch/mutex/example/Example_share::mutex'";
     server->Query("CREATE TABLE d.Shared (UID INT) ENGINE=Vandrel; "
                   "CREATE TABLE d.Separate (UID INT) ENGINE=Vandrel; FLUSH TABLES");
+    // Both sides of a self-join are open at once, so the second handler to open must find the
+    // share that the first made; so must a second client while the first holds the table.
     auto first = server->NewClient();
     auto second = server->NewClient();
-    first->Query("SELECT * FROM d.Shared");
-    second->Query("SELECT * FROM d.Shared");
+    first->Query("SELECT * FROM d.Shared a JOIN d.Shared b");
+    EXPECT_EQ(server->Query(count_shares)[0][0], "1");
+    first->Query("LOCK TABLES d.Shared READ");
+    second->Query("SELECT * FROM d.Shared x JOIN d.Shared y JOIN d.Shared z");
+    first->Query("UNLOCK TABLES");
     EXPECT_EQ(server->Query(count_shares)[0][0], "1");
     second->Query("SELECT * FROM d.Separate");
     EXPECT_EQ(server->Query(count_shares)[0][0], "2");

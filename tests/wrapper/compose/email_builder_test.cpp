@@ -1,6 +1,5 @@
-#include <unistd.h>
-
 #include <stdexcept>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -138,10 +137,25 @@ TEST_F(EmailBuilderTest, AttachmentsFollowTextInMixedBody)
     EXPECT_EQ(ContentText(*parser.getAttachmentAt(1)->getData()), std::string("\0\xff\x10", 3));
 }
 
+// Works in another directory while it lives; the scratch directory goes at tear-down, and
+// later tests must not find themselves in a deleted directory.
+class WorkingDirectory
+{
+public:
+    explicit WorkingDirectory(const std::string& dir) : m_previous(std::filesystem::current_path())
+    {
+        std::filesystem::current_path(dir);
+    }
+    ~WorkingDirectory() { std::filesystem::current_path(m_previous); }
+
+private:
+    std::filesystem::path m_previous;
+};
+
 TEST_F(EmailBuilderTest, RefusesBareFileNameWithoutDisplayName)
 {
     WriteFile("bare.txt", "x");
-    ASSERT_EQ(chdir(m_dir.c_str()), 0);
+    const WorkingDirectory inScratch(m_dir);
     EXPECT_EQ(ErrorOf([&] { m_builder->AddAttachment(L"bare.txt", L"", L""); }),
               "A full path must be specified.");
     m_builder->AddAttachment(L"bare.txt", L"", L"named.txt");

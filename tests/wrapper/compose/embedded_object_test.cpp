@@ -1,5 +1,7 @@
 #include <string>
 
+#include <sys/stat.h>
+
 #include <gtest/gtest.h>
 #include <vmime/exception.hpp>
 #include <vmime/messageParser.hpp>
@@ -47,6 +49,11 @@ TEST_F(EmbeddedObjectTest, ChecksIdsOfObjects)
         {L"pic 1", "Invalid ID for embedded object: 'pic 1'. Character ' ' not allowed."},
         {L"<pic>", "Invalid ID for embedded object: '<pic>'. Character '<' not allowed."},
         {L"cid:pic", "Invalid ID for embedded object: 'cid:pic'. Character ':' not allowed."},
+        // A character outside ASCII is named whole, not by its first byte.
+        {L"pic\u00e9", u8"Invalid ID for embedded object: 'pic\u00e9'. Character '\u00e9' not allowed."},
+        {L"\u20acuro", u8"Invalid ID for embedded object: '\u20acuro'. Character '\u20ac' not allowed."},
+        {L"a\U0001F600b",
+         u8"Invalid ID for embedded object: 'a\U0001F600b'. Character '\U0001F600' not allowed."},
         {L"abc",
          "An embedded objects with the ID 'abc' has already been added. The ID's must be unique."},
     };
@@ -64,6 +71,11 @@ TEST_F(EmbeddedObjectTest, OpensFileAtOnce)
                  vmime::exceptions::filesystem_exception);
     const std::wstring directory = vmime::wrapper::Utf8ToWide(m_dir);
     EXPECT_THROW(m_builder->AddEmbeddedObject(directory.c_str(), L"image/png", L"directory"),
+                 vmime::exceptions::filesystem_exception);
+    // A FIFO would block the open until a writer comes: it is refused before it is opened.
+    const std::string fifo = m_dir + "/fifo.png";
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    EXPECT_THROW(m_builder->AddEmbeddedObject(vmime::wrapper::Utf8ToWide(fifo).c_str(), L"", L"fifo"),
                  vmime::exceptions::filesystem_exception);
     // The file is checked before the id.
     EXPECT_THROW(m_builder->AddEmbeddedObject(missing.c_str(), L"", L"x"),

@@ -1,3 +1,8 @@
+#include <unistd.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
 #include <string>
 
 #include <gtest/gtest.h>
@@ -100,6 +105,34 @@ TEST(RootBundleTest, BuiltInBundleHasTheLoadersFormat)
     EXPECT_GT(records, 100u);
     EXPECT_EQ(ParseRootBundle(bundle).size(), records);
     EXPECT_EQ(bundle.compare(bundle.size() - 26, 26, "-----END CERTIFICATE-----\n"), 0);
+}
+
+// The standard output of a shell command.
+std::string OutputOf(const std::string& command)
+{
+    std::string output;
+    FILE* pipe = popen(command.c_str(), "r");
+    if (pipe == nullptr)
+        return output;
+    char buffer[4096];
+    for (size_t read; (read = fread(buffer, 1, sizeof(buffer), pipe)) > 0;)
+        output.append(buffer, read);
+    pclose(pipe);
+    return output;
+}
+
+TEST(RootBundleScriptTest, LeavesOutCertificatesThatHaveExpired)
+{
+    const MemoryPki& pki = Pki();
+    const std::filesystem::path dir =
+        std::filesystem::temp_directory_path() / ("vandrel-roots-" + std::to_string(getpid()));
+    std::filesystem::create_directories(dir);
+    std::ofstream(dir / "valid.crt") << pki.ca.Pem();
+    std::ofstream(dir / "expired.crt") << pki.expired.Pem();
+    const std::string bundle =
+        OutputOf(std::string(VANDREL_SOURCE_DIR) + "/resources/make-root-bundle.sh " + dir.string());
+    std::filesystem::remove_all(dir);
+    EXPECT_EQ(bundle, kByteOrderMark + Record("TestCA", pki.ca));
 }
 
 TEST(ModuleResourceTest, MissingResourceTextNamesTheCallersResource)

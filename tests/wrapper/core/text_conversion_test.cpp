@@ -36,12 +36,34 @@ TEST(TextConversionTest, WholeCodePointInOneElementBecomesItsUtf8)
     EXPECT_EQ(WideToUtf8(wholeCodePoint), "\xF0\x9F\x98\x80");
 }
 
+// Each maximal piece of a sequence that cannot be completed becomes one U+FFFD, as Unicode
+// recommends; a byte that can begin or continue nothing is a piece of its own.
 TEST(TextConversionTest, InvalidUtf8IsReplacedNotRefused)
 {
-    const std::wstring converted = Utf8ToWide("a\xFF" "b");
-    ASSERT_GE(converted.size(), 3u);
-    EXPECT_EQ(converted.front(), L'a');
-    EXPECT_EQ(converted.back(), L'b');
+    const ConversionCase cases[] = {
+        {"byte that begins nothing", "a\xFF" "b", {L'a', 0xFFFD, L'b'}},
+        {"sequence cut short", "a\xE2\x82" "b", {L'a', 0xFFFD, L'b'}},
+        {"sequence cut short by the end", "\xF0\x9F\x98", {0xFFFD}},
+        {"continuation bytes alone", "a\x80\x80" "b", {L'a', 0xFFFD, 0xFFFD, L'b'}},
+        {"overlong form", "a\xC0\xAF" "b", {L'a', 0xFFFD, 0xFFFD, L'b'}},
+        {"surrogate in UTF-8", "a\xED\xA0\x80" "b", {L'a', 0xFFFD, 0xFFFD, 0xFFFD, L'b'}},
+        {"beyond U+10FFFF", "a\xF4\x90\x80\x80" "b", {L'a', 0xFFFD, 0xFFFD, 0xFFFD, 0xFFFD, L'b'}},
+    };
+    for (const ConversionCase& conversion : cases)
+        EXPECT_EQ(Utf8ToWide(conversion.utf8), conversion.utf16) << conversion.name;
+}
+
+TEST(TextConversionTest, SurrogatesOutOfPairsBecomeTheReplacementCharacter)
+{
+    const std::string replacement = "\xEF\xBF\xBD";
+    const ConversionCase cases[] = {
+        {"lone high surrogate", replacement + "x", {0xD83D, L'x'}},
+        {"lone low surrogate", "x" + replacement + "y", {L'x', 0xDE00, L'y'}},
+        {"pair in reverse order", replacement + replacement, {0xDE00, 0xD83D}},
+        {"high surrogate at the end", "x" + replacement, {L'x', 0xD83D}},
+    };
+    for (const ConversionCase& conversion : cases)
+        EXPECT_EQ(WideToUtf8(conversion.utf16), conversion.utf8) << conversion.name;
 }
 
 struct CharsetCase {

@@ -22,6 +22,7 @@ const char* const kCorpus[] = {
     "html-then-plain.eml",
     "html-embedded-unnamed-attachment.eml",
     "attachment-only.eml",
+    "calendar-attachment.eml",
 };
 enum Position {
     kAddresses,
@@ -30,6 +31,7 @@ enum Position {
     kHtmlThenPlain,
     kHtmlEmbedded,
     kAttachmentOnly,
+    kCalendarAttachment,  // a text part of a type the library has no text class for
 };
 
 class FetchedMessage : public ::testing::Test
@@ -171,6 +173,8 @@ TEST_F(FetchedMessage, BodiesFromTheFirstPlainOrHtmlPart)
          L"<img src=\"cid:photo@example.org\"></p>",
          2, 1},
         {kAttachmentOnly, L"", L"", 0, 1},
+        // Only the text that cannot be shown is dropped; the attachment stays.
+        {kCalendarAttachment, L"", L"", 0, 1},
     };
     for (const BodyCase& c : cases) {
         SCOPED_TRACE(kCorpus[c.position]);
@@ -209,6 +213,9 @@ TEST_F(FetchedMessage, EmbeddedObjectsAndAttachmentsWriteAllThreeOutputs)
         {kAttachmentOnly, Reader::kAttachment, 0, true, L"scan.pdf", L"application/pdf",
          "%PDF-1.4\n"},
         {kAttachmentOnly, Reader::kAttachment, 1, false, L"", L"", ""},
+        {kCalendarAttachment, Reader::kAttachment, 0, true, L"invite.ics", L"text/calendar",
+         "BEGIN:VCALENDAR\r\nEND:VCALENDAR\r\n"},
+        {kCalendarAttachment, Reader::kAttachment, 1, false, L"", L"", ""},
         // A caller's -1 seen as unsigned.
         {kAttachmentOnly, Reader::kAttachment, 4294967295u, false, L"", L"", ""},
     };
@@ -274,6 +281,29 @@ TEST_F(MessageDownload, ThatWasCancelledIsMadeAgainByTheNextCall)
     EXPECT_EQ(m_message->GetPlainText(), L"first body\r\n");
     EXPECT_EQ(m_message->GetHtmlText(), L"");
     EXPECT_EQ(CountClientLines("user5", "BODY[]"), 1);
+}
+
+// Over TLS the cancelled request has gone out, or waits inside the TLS layer, and its answer
+// would be read by the next request: the call after the cancel gives the body, or fails
+// saying why, and never reads another request's answer; a new connection reads the message.
+TEST_F(MessageDownload, ThatWasCancelledOverTlsLeavesTheNextCallOnItsConnectionSound)
+{
+    AbortOperations();
+    EXPECT_THROW(m_message->GetPlainText(), vmime::exceptions::operation_cancelled);
+    SetAbortFlag(false);
+    for (int call = 0; call < 2; ++call) {
+        try {
+            EXPECT_EQ(m_message->GetPlainText(), L"first body\r\n");
+        } catch (const vmime::exception& failure) {
+            EXPECT_NE(std::string(failure.what()).find("cancelled before it was done"), std::string::npos)
+                << failure.what();
+        }
+    }
+    m_message.reset();
+    m_imap = NewImap("user5");
+    m_message = Fetch(*m_imap, 0);
+    ASSERT_TRUE(m_message);
+    EXPECT_EQ(m_message->GetPlainText(), L"first body\r\n");
 }
 
 TEST_F(MessageDownload, FailsWhenTheConnectionDropsAndLeavesTheHeaderReadable)

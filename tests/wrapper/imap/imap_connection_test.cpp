@@ -121,6 +121,33 @@ TEST_F(ImapConnection, ListFoldersAppendsEveryFolderThatHoldsMessages)
     for (const wchar_t* expected : {L"INBOX", L"Drafts", L"Sent", L"Trash", L"Archive/2015"}) {
         EXPECT_NE(std::find(once.begin(), once.end(), expected), once.end()) << expected;
     }
+    // The server lists the parent that the nested folder needs, but it cannot be selected.
+    EXPECT_EQ(std::find(once.begin(), once.end(), L"Archive"), once.end());
+}
+
+TEST_F(ImapConnection, FlagsOfAFetchedMessageAreTheServersFlags)
+{
+    const struct {
+        const char* flags;  // as the server stores them on the first message
+        int expected;
+    } cases[] = {
+        {"", 0},
+        {"\\Seen", cEmailParser::kFlagSeen},
+        {"\\Answered \\Flagged", cEmailParser::kFlagAnswered | cEmailParser::kFlagFlagged},
+        {"\\Deleted \\Draft", cEmailParser::kFlagDeleted | cEmailParser::kFlagDraft},
+        {"\\Seen \\Answered \\Flagged \\Deleted \\Draft",
+         cEmailParser::kFlagSeen | cEmailParser::kFlagAnswered | cEmailParser::kFlagFlagged |
+             cEmailParser::kFlagDeleted | cEmailParser::kFlagDraft},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.flags);
+        vandrel::test::RunCommand({"doveadm", "-c", vandrel::test::Env().DovecotConfig(), "flags",
+                                   "replace", "-u", kUser, c.flags, "mailbox", "INBOX", "1"});
+        const auto imap = NewImap(kUser);
+        const auto message = Fetch(*imap, 0);
+        ASSERT_TRUE(message);
+        EXPECT_EQ(message->GetFlags(), c.expected);
+    }
 }
 
 TEST_F(ImapConnection, FetchMessageByPositionOpensInboxWhenNoFolderIsOpen)
