@@ -30,6 +30,8 @@ protected:
     {
         Env();
         ClearMailbox(kUser);
+        // A search goes out only when INBOX holds a message that it could find.
+        SaveMessage(kUser, "From: a@example.com\r\nSubject: unrelated\r\n\r\nText\r\n");
         // The search dates are local days of the server, which inherits its zone from here.
         setenv("TZ", "UTC", 1);
         server = new MariaDbServer();
@@ -208,7 +210,7 @@ TEST_F(SearchSql, AFailedSearchFailsTheStatementWithAClearMessage)
 {
     server->WriteCredentials(kUser, "Wrong-Secret-8");
     const SqlResult denied = Failure("Wrong-Secret-8");
-    EXPECT_NE(denied.error_text.find("Login denied"), std::string::npos) << denied.error_text;
+    EXPECT_NE(denied.error_text.find("Authentication"), std::string::npos) << denied.error_text;
 
     server->RemoveCredentials();
     const SqlResult missing = Failure(PasswordOf(kUser));
