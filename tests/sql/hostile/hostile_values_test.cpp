@@ -87,9 +87,10 @@ std::vector<std::string> SearchedTexts()
         if (words.size() < 2)
             continue;
         EXPECT_TRUE(kCommands.count(words[1])) << "unexpected command: " << line;
-        if (words[1] != "SEARCH")
+        // The engine searches as UID SEARCH UID first:last, then the keys.
+        if (words.size() < 4 || words[1] != "UID" || words[2] != "SEARCH" || words[3] != "UID")
             continue;
-        for (size_t i = 2; i < words.size(); i += 2)
+        for (size_t i = 5; i < words.size(); i += 2)
         {
             const bool text_key = kTextKeys.count(words[i]) != 0;
             EXPECT_TRUE(text_key || kDateKeys.count(words[i])) << "unexpected key in: " << line;
