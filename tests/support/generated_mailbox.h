@@ -6,6 +6,11 @@
 
 namespace vandrel::test {
 
+// The large mailbox of the suites: more messages than one search command covers four times
+// over, with UIDs of ten digits, the longest an answer can name.
+constexpr int kLargeMailboxCount = 20000;
+constexpr uint32_t kTenDigitFirstUid = 4290000001u;
+
 // Replaces the user's INBOX by `count` small messages written straight into its Maildir, with
 // the UIDs first_uid, first_uid + 1, ... recorded for Dovecot (which takes them as they stand),
 // in seconds where saving them one by one would take minutes. Message p has the subject

@@ -13,8 +13,8 @@ namespace vandrel::test {
 namespace {
 
 const char* const kUser = "user17";
-constexpr int kCount = 20000;
-constexpr uint32_t kFirstUid = 4290000001u;
+constexpr int kCount = kLargeMailboxCount;
+constexpr uint32_t kFirstUid = kTenDigitFirstUid;
 
 class LargeMailbox : public ::testing::Test
 {
