@@ -85,7 +85,8 @@ TEST(MovedPositions, AnExpungeDuringTheSearchDoesNotSwapTheMessagesFetched)
     auto statement = std::async(std::launch::async, [&] {
         return searching->Run("SELECT UID, subject FROM d.Email WHERE subject IN (" + in_list + ")");
     });
-    ASSERT_TRUE(WaitForClientLine(kUser, "SEARCH"));
+    // The target is searched first, so the other alternatives leave time to hold the fetch.
+    ASSERT_TRUE(WaitForClientLine(kUser, "SUBJECT \"target\""));
     // Hold the statement's fetching connection, the first to open INBOX, while another
     // statement reads a message and closes INBOX, which expunges the one flagged as deleted.
     const auto sessions = SessionsThatSelected();
