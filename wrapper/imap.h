@@ -70,9 +70,11 @@ public:
     // open.
     std::vector<MessageUid> GetUids(const std::vector<int>& indexes);
 
-    // The zero-based positions, as the server numbers them now, of the messages of the open
-    // folder that carry the UIDs `uids`, in position order; UIDs of messages that are gone give
-    // none. Opens "INBOX" first when none is open.
+    // The zero-based positions that the server's answer gives the messages of the open folder
+    // that carry the UIDs `uids`, in position order; UIDs of messages that are gone give none.
+    // A server may report another client's expunge after the positions in the same answer
+    // (Dovecot does), which moves them: a caller that must fetch exactly these messages checks
+    // the UID of what it fetches and looks it up again. Opens "INBOX" first when none is open.
     std::vector<MessageUid> FindUids(const std::vector<std::uint32_t>& uids);
 
     // Closes the open folder with expunge and ends the connection; the next operation connects

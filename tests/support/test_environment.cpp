@@ -120,6 +120,11 @@ void AddFlag(const std::string& user, int position, const std::string& flag)
                             {flag, "mailbox", "INBOX", std::to_string(position + 1)}));
 }
 
+void ExpungeDeleted(const std::string& user)
+{
+    RunCommandOrDie(Doveadm(user, {"expunge"}, {"mailbox", "INBOX", "deleted"}));
+}
+
 void ClearRawlog(const std::string& user)
 {
     for (const auto& entry : fs::directory_iterator(Env().Dir() + "/rawlog/" + user))

@@ -50,6 +50,9 @@ std::vector<std::string> MailboxFlags(const std::string& user);
 // Adds an IMAP flag (e.g. "\\Deleted") to the message at zero-based `position` of the INBOX.
 void AddFlag(const std::string& user, int position, const std::string& flag);
 
+// Removes the messages flagged as deleted from the user's INBOX, as another client's expunge.
+void ExpungeDeleted(const std::string& user);
+
 // Forgets the recorded IMAP sessions of the user.
 void ClearRawlog(const std::string& user);
 
