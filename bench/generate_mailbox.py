@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """Writes a deterministic mailbox of N messages into a Maildir and a manifest of it.
 
-The mix: mostly short plain-text mails of a few KB, some HTML mails with a plain
+The mix (unless --plain-only asks for short text mails only): mostly short plain-text mails of a few KB, some HTML mails with a plain
 alternative, about one in ten with an attachment of 50 to 500 KB, and every tenth message
 (positions 7, 17, 27, ...) carrying the marker subject. Files go straight into cur/ with
 names ordered by their time stamps, so the server numbers them in generation order.
@@ -98,7 +98,9 @@ def attachment_message(rng, position):
             + f"--{boundary}--\r\n")
 
 
-def message_at(rng, position):
+def message_at(rng, position, plain_only=False):
+    if plain_only:
+        return "plain", plain_message(rng, position)
     kind = rng.random()
     if kind < 0.1:
         return "attachment", attachment_message(rng, position)
@@ -107,7 +109,7 @@ def message_at(rng, position):
     return "plain", plain_message(rng, position)
 
 
-def write_maildir(maildir, count, seed, owner):
+def write_maildir(maildir, count, seed, owner, plain_only=False):
     shutil.rmtree(maildir, ignore_errors=True)
     for sub in ("cur", "new", "tmp"):
         os.makedirs(os.path.join(maildir, sub))
@@ -115,7 +117,7 @@ def write_maildir(maildir, count, seed, owner):
     messages = []
     start = 1_600_000_000
     for position in range(count):
-        kind, text = message_at(rng, position)
+        kind, text = message_at(rng, position, plain_only)
         raw = text.encode()
         name = f"{start + position}.M{position}P1.bench,S={len(raw)}:2,"
         path = os.path.join(maildir, "cur", name)
@@ -138,8 +140,10 @@ def main():
     parser.add_argument("manifest")
     parser.add_argument("--seed", type=int, default=9)
     parser.add_argument("--owner", type=int, default=8, help="uid and gid of the mail files")
+    parser.add_argument("--plain-only", action="store_true", help="short text mails only")
     arguments = parser.parse_args()
-    messages = write_maildir(arguments.maildir, arguments.count, arguments.seed, arguments.owner)
+    messages = write_maildir(arguments.maildir, arguments.count, arguments.seed, arguments.owner,
+                             arguments.plain_only)
     with open(arguments.manifest, "w") as file:
         json.dump({"count": arguments.count, "seed": arguments.seed,
                    "marker_subject": MARKER_SUBJECT, "messages": messages}, file)

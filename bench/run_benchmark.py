@@ -19,9 +19,14 @@ import time
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, HERE)
-from generate_mailbox import MARKER_SUBJECT, write_maildir  # noqa: E402
+from generate_mailbox import MARKER_SUBJECT, PEOPLE, write_maildir  # noqa: E402
 
 CLIENTS = ("engine", "reference", "vmime", "floor")
+# The engine alone on a large mailbox of short text mails: a search that matches every message
+# (every sender of the generator, one search each) against the whole-folder read.
+EVERY_SENDER = ", ".join(f"'{person}@example.org'" for person in PEOPLE)
+LARGE_CASES = {"whole folder": "SELECT * FROM Email",
+               "search, all match": f"SELECT * FROM Email WHERE `from` IN ({EVERY_SENDER})"}
 CASES = ("whole folder", "search", "UID = n")
 TICKS = os.sysconf("SC_CLK_TCK")
 
@@ -136,12 +141,16 @@ def case_plan(case, count):
     return f"SELECT * FROM Email WHERE UID = {position}", ("position", str(position)), [position]
 
 
+def engine_command(arguments, sql):
+    return shlex.split(arguments.client_prefix) + [
+        os.path.join(arguments.build_dir, "bench_sql_scan"), arguments.mariadb_socket,
+        arguments.database, sql]
+
+
 def client_runs(arguments, servers, client, case, count):
     sql, (mode, argument), positions = case_plan(case, count)
     if client == "engine":
-        command = shlex.split(arguments.client_prefix) + [
-            os.path.join(arguments.build_dir, "bench_sql_scan"), arguments.mariadb_socket,
-            arguments.database, sql]
+        command = engine_command(arguments, sql)
     elif client == "vmime" and mode != "all":
         # Straight vmime has no SEARCH of its own: it reads the positions the search answers.
         command = client_command(arguments, client, "positions", " ".join(map(str, positions)))
@@ -150,9 +159,10 @@ def client_runs(arguments, servers, client, case, count):
     return [measured(servers, command, client == "engine") for _ in range(arguments.runs)]
 
 
-def load_mailbox(arguments, count):
+def load_mailbox(arguments, count, plain_only=False):
     started = time.perf_counter()
-    messages = write_maildir(arguments.maildir, count, arguments.seed, arguments.mail_owner)
+    messages = write_maildir(arguments.maildir, count, arguments.seed, arguments.mail_owner,
+                             plain_only)
     subprocess.run(["doveadm", "-c", arguments.doveadm_config, "mailbox", "status", "-u",
                     arguments.user, "messages", "INBOX"], check=True, capture_output=True)
     return messages, time.perf_counter() - started
@@ -181,6 +191,31 @@ def measure_size(arguments, servers, count):
         }
     return {"messages": count, "mailbox_bytes": sum(m["size"] for m in messages),
             "load_seconds": load_seconds, "cases": cases}
+
+
+def measure_large(arguments, servers, count):
+    messages, load_seconds = load_mailbox(arguments, count, plain_only=True)
+    run_json(engine_command(arguments, LARGE_CASES["whole folder"]))  # builds Dovecot's cache
+    cases = {case: median_of([measured(servers, engine_command(arguments, sql), True)
+                              for _ in range(arguments.runs)])
+             for case, sql in LARGE_CASES.items()}
+    return {"messages": count, "mailbox_bytes": sum(m["size"] for m in messages),
+            "load_seconds": load_seconds, "cases": cases}
+
+
+def print_large(report):
+    large = report["large"]
+    print(f"\nLarge mailbox, engine only (N = {large['messages']} short text mails, "
+          f"{large['mailbox_bytes'] / 1e6:.1f} MB, {report['link']}), median of {report['runs']} runs\n")
+    header = (f"{'case':<18} {'rows':>6} | {'engine s':>9} {'ms/msg':>7} | {'mysqld cpu':>10} "
+              f"{'dove cpu':>8} {'peak MB':>8}")
+    print(header)
+    print("-" * len(header))
+    for case, engine in large["cases"].items():
+        print(f"{case:<18} {engine['rows']:>6.0f} | {engine['seconds']:>9.3f} "
+              f"{1000 * engine['seconds'] / max(1, engine['rows']):>7.2f} | "
+              f"{engine['mariadbd_cpu_seconds']:>10.2f} {engine['dovecot_cpu_seconds']:>8.2f} "
+              f"{engine['mariadbd_peak_growth_bytes'] / 1e6:>8.1f}")
 
 
 def slope(points):
@@ -259,6 +294,8 @@ def main():
     parser.add_argument("--build-dir", required=True, help="where bench_* programs are")
     parser.add_argument("--client-prefix", default="",
                         help="command the clients run under, e.g. 'ip netns exec NAME'")
+    parser.add_argument("--large", type=int, default=0,
+                        help="messages of the large mailbox of short mails (0: none)")
     parser.add_argument("--json", required=True)
     arguments = parser.parse_args()
 
@@ -269,9 +306,14 @@ def main():
         print(f"N = {count} ...", file=sys.stderr, flush=True)
         report["sizes"].append(measure_size(arguments, servers, count))
     report["growth_exponents"] = growth_exponents(report["sizes"])
+    if arguments.large:
+        print(f"N = {arguments.large}, short mails only ...", file=sys.stderr, flush=True)
+        report["large"] = measure_large(arguments, servers, arguments.large)
     with open(arguments.json, "w") as file:
         json.dump(report, file, indent=2)
     print_table(report)
+    if arguments.large:
+        print_large(report)
     print(f"\nJSON: {arguments.json}")
 
 

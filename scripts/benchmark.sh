@@ -4,7 +4,9 @@
 # protocol's floor, for generated mailboxes of several sizes. Prints a table per link and
 # writes JSON next to it. Run as root; not part of the test suite.
 #
-#   loopback   the test Dovecot on 127.0.0.1 (sizes $BENCH_SIZES, default 100,1000,5000)
+#   loopback   the test Dovecot on 127.0.0.1 (sizes $BENCH_SIZES, default 100,1000,5000; then
+#              the engine alone on $BENCH_LARGE short mails, default 20000, 0 for none: a
+#              search matching all of them beside the whole-folder read)
 #   delayed    a Dovecot of its own behind a delayed link, per round trip in $BENCH_RTTS
 #              (default "10 50" ms; sizes $BENCH_DELAYED_SIZES, default 100,1000)
 # $BENCH_RUNS (default 3 on loopback, 1 delayed) runs per figure; results in $BENCH_DIR
@@ -67,7 +69,7 @@ run() { # label json sizes runs mariadb-dir dovecot-dir host [runner options...]
 if [ "$mode" != delayed ]; then
     start_engine "$work/loopback/mariadb" localhost
     run loopback "$work/loopback.json" "${BENCH_SIZES:-100,1000,5000}" "${BENCH_RUNS:-3}" \
-        "$work/loopback/mariadb" "$VANDREL_TEST_DIR" localhost
+        "$work/loopback/mariadb" "$VANDREL_TEST_DIR" localhost --large "${BENCH_LARGE:-20000}"
 fi
 
 if [ "$mode" != loopback ]; then

@@ -5,6 +5,10 @@
 #include <vmime/exception.hpp>
 #include <vmime/net/fetchAttributes.hpp>
 #include <vmime/net/folderAttributes.hpp>
+#include <vmime/net/imap/IMAPFolder.hpp>
+
+#include <algorithm>
+#include <string>
 
 #include "wrapper/connection_services.h"
 #include "wrapper/parse_guard.h"
@@ -44,6 +48,33 @@ vmime::net::folder::path FolderPath(const std::string& name)
         start = end + 1;
     }
     return path;
+}
+
+// Numbers or UIDs per command: the set stays a short command line (at most about 11 KB).
+const std::size_t kMessagesPerLookup = 1000;
+
+// Message sets of `Range` (numbers or UIDs) for `values`, each set at most kMessagesPerLookup
+// values as runs of consecutive ones.
+template <typename Range, typename Value>
+std::vector<vmime::net::messageSet> SetsOf(std::vector<Value> values)
+{
+    std::sort(values.begin(), values.end());
+    values.erase(std::unique(values.begin(), values.end()), values.end());
+    std::vector<vmime::net::messageSet> sets;
+    for (std::size_t start = 0; start < values.size(); start += kMessagesPerLookup) {
+        const std::size_t end = std::min(values.size(), start + kMessagesPerLookup);
+        vmime::net::messageSet set = vmime::net::messageSet::empty();
+        for (std::size_t first = start; first < end;) {
+            std::size_t last = first;
+            while (last + 1 < end && values[last + 1] == values[last] + 1) {
+                ++last;
+            }
+            set.addRange(Range(values[first], values[last]));
+            first = last + 1;
+        }
+        sets.push_back(set);
+    }
+    return sets;
 }
 
 bool CanHoldMessages(vmime::net::folder& folder)
@@ -141,6 +172,52 @@ cEmailParser* cImap::FetchMessage(int index)
         m_folder->fetchMessage(message, vmime::net::fetchAttributes(kFetchedWithMessage));
     });
     return new cEmailParser(m_folder, message, kImapProtocol.channel);
+}
+
+std::uint32_t cImap::GetUidValidity()
+{
+    if (!m_folder) {
+        OpenFolder(kDefaultFolder);
+    }
+    return vmime::dynamicCast<vmime::net::imap::IMAPFolder>(m_folder)->getUIDValidity();
+}
+
+std::vector<MessageUid> cImap::GetUids(const std::vector<int>& indexes)
+{
+    if (!m_folder) {
+        OpenFolder(kDefaultFolder);
+    }
+    const int count = static_cast<int>(m_folder->getMessageCount());
+    std::vector<std::size_t> numbers;
+    for (int index : indexes) {
+        if (index >= 0 && index < count) {
+            numbers.push_back(static_cast<std::size_t>(index) + 1);
+        }
+    }
+    return MessageUids(SetsOf<vmime::net::numberMessageRange>(numbers));
+}
+
+std::vector<MessageUid> cImap::FindUids(const std::vector<std::uint32_t>& uids)
+{
+    if (!m_folder) {
+        OpenFolder(kDefaultFolder);
+    }
+    return MessageUids(SetsOf<vmime::net::UIDMessageRange>(
+        std::vector<unsigned long>(uids.begin(), uids.end())));
+}
+
+std::vector<MessageUid> cImap::MessageUids(const std::vector<vmime::net::messageSet>& sets)
+{
+    std::vector<MessageUid> found;
+    for (const auto& set : sets) {
+        for (const auto& message : m_folder->getMessages(set)) {
+            found.push_back({static_cast<int>(message->getNumber()) - 1,
+                             static_cast<std::uint32_t>(std::stoul(std::string(message->getUID())))});
+        }
+    }
+    std::sort(found.begin(), found.end(),
+              [](const MessageUid& a, const MessageUid& b) { return a.index < b.index; });
+    return found;
 }
 
 void cImap::Close()

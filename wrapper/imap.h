@@ -1,9 +1,11 @@
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
 #include <vmime/net/folder.hpp>
+#include <vmime/net/messageSet.hpp>
 #include <vmime/net/session.hpp>
 #include <vmime/net/store.hpp>
 
@@ -12,6 +14,13 @@
 
 namespace vmime {
 namespace wrapper {
+
+// A message of the open folder: its zero-based position and its UID.
+struct MessageUid
+{
+    int index;
+    std::uint32_t uid;
+};
 
 // An IMAP account: connects on first need, keeps one folder open for reading and writing and
 // hands out its messages one at a time by zero-based position. Every operation that reaches the
@@ -52,6 +61,22 @@ public:
     // "INBOX" first when no folder is open.
     cEmailParser* FetchMessage(int index);
 
+    // UIDVALIDITY of the open folder as its opening reported it (0 when the server gave none):
+    // while it stays, a UID names the same message. Opens "INBOX" first when none is open.
+    std::uint32_t GetUidValidity();
+
+    // The UIDs of the messages at the zero-based positions `indexes` of the open folder, in
+    // position order; positions outside the folder give none. Opens "INBOX" first when none is
+    // open.
+    std::vector<MessageUid> GetUids(const std::vector<int>& indexes);
+
+    // The zero-based positions that the server's answer gives the messages of the open folder
+    // that carry the UIDs `uids`, in position order; UIDs of messages that are gone give none.
+    // A server may report another client's expunge after the positions in the same answer
+    // (Dovecot does), which moves them: a caller that must fetch exactly these messages checks
+    // the UID of what it fetches and looks it up again. Opens "INBOX" first when none is open.
+    std::vector<MessageUid> FindUids(const std::vector<std::uint32_t>& uids);
+
     // Closes the open folder with expunge and ends the connection; the next operation connects
     // anew. When closing the folder fails, everything stays held and the exception passes on.
     void Close();
@@ -60,6 +85,8 @@ private:
     // The lazy connection set-up; when it fails nothing counts as connected and the next
     // operation starts again with a new session.
     void Connect();
+    // The position and UID of every message of the sets (numbers or UIDs), one command per set.
+    std::vector<MessageUid> MessageUids(const std::vector<vmime::net::messageSet>& sets);
 
     ConnectionSettings m_settings;
     vmime::shared_ptr<vmime::net::session> m_session;

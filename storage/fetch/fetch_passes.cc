@@ -2,6 +2,7 @@
 
 #include "storage/fetch/lenient_reading.h"
 #include "storage/fetch/mailbox_connection.h"
+#include "storage/fetch/uid_fetch.h"
 #include "storage/search/engine_error.h"
 #include "storage/search/search_messages.h"
 
@@ -72,15 +73,18 @@ void fetch_message_by_index(int position, std::vector<EmailRow>& rows, const Mai
 void fetch_search_results(const CriteriaList& criteria, std::vector<EmailRow>& rows,
                           const MailboxAccess& access)
 {
-    PositionSet positions;
-    if (search_messages(criteria, positions, access) == SearchOutcome::whole_folder)
+    const auto commands = search_commands(criteria);
+    if (!commands)
     {
         fetch_all_messages(rows, access);
         return;
     }
+    // The fetching connection names the messages to search among before the search, and the
+    // search answers UIDs: an expunge in between moves positions, not UIDs.
     with_mailbox(access, [&](cImap& connection) {
-        for (int32_t position : positions)
-            append_message(connection, position, rows);
+        UidSet uids;
+        search_messages(*commands, search_scope(connection), uids, access);
+        append_messages_with_uids(connection, uids, rows);
     });
 }
 

@@ -17,7 +17,9 @@
 void fetch_message_by_index(int position, std::vector<EmailRow>& rows, const MailboxAccess& access);
 
 // The messages that one IMAP SEARCH per record selects, in ascending position; every message,
-// highest position first, when a record can restrict nothing.
+// highest position first, when a record can restrict nothing. The search names messages by UID
+// within what the connection saw when it opened INBOX, so an expunge by another client while
+// the search runs cannot swap the messages fetched.
 void fetch_search_results(const CriteriaList& criteria, std::vector<EmailRow>& rows,
                           const MailboxAccess& access);
 

@@ -9,8 +9,9 @@
 #include <string_view>
 
 // Servers need take no command line beyond 8,192 bytes, tag and line end included (Dovecot and
-// libcurl refuse one of 64 KB); libcurl's tag, its blank and the line end take less than 16.
-constexpr size_t kLongestSearchCommand = 8192 - 16;
+// libcurl refuse one of 64 KB); libcurl's tag, its blank and the line end take less than 16, and
+// the search sends the command as "UID SEARCH UID first:last ...", which adds at most 26.
+constexpr size_t kLongestSearchCommand = 8192 - 16 - 26;
 
 // The longest text the engine searches for; a longer one is left to the server's own filter.
 constexpr size_t kLongestSearchText = 1024;

@@ -4,19 +4,22 @@
 #include "mailbox_access.h"
 #include "search_answer.h"
 #include "search_criteria.h"
+#include "uid_ranges.h"
 
-// What a search leaves the scan to fetch.
-enum class SearchOutcome
-{
-    positions,     // the positions added to the set, in ascending order
-    whole_folder,  // a record restricts nothing, so every message may match
-};
+#include <optional>
+#include <string>
+#include <vector>
 
-// Sends one IMAP SEARCH per record of `criteria` and adds the positions of all answers to
-// `positions`. When a record has no search key left, nothing is sent and the outcome is
-// whole_folder. An empty list sends nothing. Throws EngineError when the credentials cannot be
-// read or a transfer fails; the positions are then incomplete and must not be used.
-SearchOutcome search_messages(const CriteriaList& criteria, PositionSet& positions,
-                              const MailboxAccess& access);
+// The SEARCH command of every record of `criteria`, in order; none when a record has no search
+// key left, since it then restricts nothing and every message may match.
+std::optional<std::vector<std::string>> search_commands(const CriteriaList& criteria);
+
+// Runs each command as a UID SEARCH in every range of `scope` and adds the UIDs of all answers
+// to `uids`. Each command has a connection and login of its own; nothing is sent when the scope
+// has no range (INBOX is empty). Throws EngineError when the credentials cannot be read, a
+// transfer fails, INBOX has another UIDVALIDITY or an answer is not whole; the UIDs are then
+// incomplete and must not be used.
+void search_messages(const std::vector<std::string>& commands, const SearchScope& scope,
+                     UidSet& uids, const MailboxAccess& access);
 
 #endif

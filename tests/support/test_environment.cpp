@@ -84,6 +84,24 @@ int MailboxMessageCount(const std::string& user)
     return std::atoi(output.substr(output.find('=') + 1).c_str());
 }
 
+uint32_t MailboxUidValidity(const std::string& user)
+{
+    std::string output = RunCommandOrDie(Doveadm(user, {"mailbox", "status"}, {"uidvalidity", "INBOX"}));
+    return static_cast<uint32_t>(std::stoul(output.substr(output.find('=') + 1)));
+}
+
+std::vector<uint32_t> MailboxUids(const std::string& user)
+{
+    std::string output = RunCommandOrDie(Doveadm(user, {"fetch"}, {"uid", "mailbox", "INBOX", "all"}, true));
+    std::vector<uint32_t> uids;
+    std::istringstream lines(output);
+    std::string line;
+    while (std::getline(lines, line))
+        if (line.rfind("uid=", 0) == 0)
+            uids.push_back(static_cast<uint32_t>(std::stoul(line.substr(4))));
+    return uids;
+}
+
 std::vector<std::string> MailboxFlags(const std::string& user)
 {
     std::string output = RunCommandOrDie(Doveadm(user, {"fetch"}, {"flags", "mailbox", "INBOX", "all"}, true));
@@ -100,6 +118,11 @@ void AddFlag(const std::string& user, int position, const std::string& flag)
 {
     RunCommandOrDie(Doveadm(user, {"flags", "add"},
                             {flag, "mailbox", "INBOX", std::to_string(position + 1)}));
+}
+
+void ExpungeDeleted(const std::string& user)
+{
+    RunCommandOrDie(Doveadm(user, {"expunge"}, {"mailbox", "INBOX", "deleted"}));
 }
 
 void ClearRawlog(const std::string& user)

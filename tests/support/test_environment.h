@@ -1,6 +1,7 @@
 #ifndef VANDREL_TESTS_SUPPORT_TEST_ENVIRONMENT_H
 #define VANDREL_TESTS_SUPPORT_TEST_ENVIRONMENT_H
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -37,11 +38,20 @@ void SaveMessage(const std::string& user, const std::string& raw_message);
 // Number of messages in the user's INBOX.
 int MailboxMessageCount(const std::string& user);
 
+// UIDVALIDITY of the user's INBOX.
+uint32_t MailboxUidValidity(const std::string& user);
+
+// UIDs of every message of the user's INBOX, in position order.
+std::vector<uint32_t> MailboxUids(const std::string& user);
+
 // IMAP flags of every message of the user's INBOX, in position order (e.g. "\\Seen").
 std::vector<std::string> MailboxFlags(const std::string& user);
 
 // Adds an IMAP flag (e.g. "\\Deleted") to the message at zero-based `position` of the INBOX.
 void AddFlag(const std::string& user, int position, const std::string& flag);
+
+// Removes the messages flagged as deleted from the user's INBOX, as another client's expunge.
+void ExpungeDeleted(const std::string& user);
 
 // Forgets the recorded IMAP sessions of the user.
 void ClearRawlog(const std::string& user);

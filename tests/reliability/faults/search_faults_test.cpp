@@ -62,7 +62,8 @@ TEST(SearchFaults, TransferThatStallsFailsAfterItsLimit)
         StallingRelay relay("127.0.0.1", 993, std::chrono::milliseconds(30));
         const MailboxAccess access = AccessThrough(relay.Port());
         auto search = std::async(std::launch::async, [&] {
-            return run_imap_command("SEARCH ALL", access, LoginOf(kUser));
+            const Credentials login = LoginOf(kUser);
+            return ImapTransfer(access, login, 0).run("SEARCH ALL");
         });
         ASSERT_TRUE(test.stall_when());
         relay.Stall();
@@ -79,8 +80,8 @@ TEST(SearchFaults, PeerThatNeverAnswersTheHandshakeFailsAfterTheConnectLimit)
     Env();
     FaultyPeer silent({"", nullptr, PeerScript::Ending::stay_silent});
     const auto start = Clock::now();
-    EXPECT_THROW(run_imap_command("SEARCH ALL", AccessThrough(silent.Port()), LoginOf(kUser)),
-                 EngineError);
+    const Credentials login = LoginOf(kUser);
+    EXPECT_THROW(ImapTransfer(AccessThrough(silent.Port()), login, 0).run("SEARCH ALL"), EngineError);
     EXPECT_LT(Clock::now() - start, std::chrono::seconds(kLimit + 8));
 }
 

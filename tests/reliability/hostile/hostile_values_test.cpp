@@ -36,9 +36,10 @@ std::vector<std::string> SearchedTexts()
     for (const std::string& command : SentCommands(kUser))
     {
         const std::vector<std::string> words = ImapWords(command);
-        if (words.empty() || words[0] != "SEARCH")
+        // The engine searches as UID SEARCH UID first:last, then the keys.
+        if (words.size() < 4 || words[0] != "UID" || words[1] != "SEARCH" || words[2] != "UID")
             continue;
-        for (size_t i = 1; i < words.size(); i += 2)
+        for (size_t i = 4; i < words.size(); i += 2)
         {
             const bool text_key = kTextKeys.count(words[i]) != 0;
             EXPECT_TRUE(text_key || kDateKeys.count(words[i])) << "unexpected key in: " << command;

@@ -29,6 +29,8 @@ protected:
     {
         Env();
         ClearMailbox(kUser);
+        // A search goes out only when INBOX holds a message that it could find.
+        SaveMessage(kUser, "From: a@example.com\r\nSubject: unrelated\r\n\r\nText\r\n");
         server = new MariaDbServer();
         server->Query(kCreateEmailTable);
         server->Query("CREATE TABLE d.Other (UID INT UNSIGNED, `from` TEXT, `to` TEXT, cc TEXT, "
@@ -231,7 +233,7 @@ TEST_F(SearchSql, AFailedSearchFailsTheStatementWithAClearMessage)
 {
     server->WriteCredentials(kUser, "Wrong-Secret-8");
     const SqlResult denied = Failure("Wrong-Secret-8");
-    EXPECT_NE(denied.error_text.find("Login denied"), std::string::npos) << denied.error_text;
+    EXPECT_NE(denied.error_text.find("Authentication"), std::string::npos) << denied.error_text;
 
     server->RemoveCredentials();
     const SqlResult missing = Failure(PasswordOf(kUser));

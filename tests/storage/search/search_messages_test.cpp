@@ -1,4 +1,4 @@
-// IMAP SEARCH through libcurl against the test Dovecot (IMAPS 993, user8).
+// IMAP UID SEARCH through libcurl against the test Dovecot (IMAPS 993, user8).
 #include "sent_searches.h"
 
 #include "storage/search/engine_error.h"
@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <fcntl.h>
 #include <thread>
@@ -73,20 +74,41 @@ protected:
         close(descriptor);
     }
 
-    PositionSet Search(const CriteriaList& criteria)
+    // INBOX as one range, as the fetching connection would name it.
+    static SearchScope WholeInbox()
     {
-        PositionSet positions;
-        EXPECT_EQ(search_messages(criteria, positions, access), SearchOutcome::positions);
-        return positions;
+        const auto uids = MailboxUids(kUser);
+        SearchScope scope;
+        scope.uidvalidity = MailboxUidValidity(kUser);
+        scope.ranges = ranges_ending_at({{static_cast<int32_t>(uids.size()) - 1, uids.back()}});
+        return scope;
+    }
+
+    // The UIDs of the messages at `positions`.
+    static UidSet UidsAt(const std::vector<int>& positions)
+    {
+        const auto uids = MailboxUids(kUser);
+        UidSet at;
+        for (int position : positions)
+            at.insert(uids.at(position));
+        return at;
+    }
+
+    UidSet Search(const CriteriaList& criteria, const SearchScope& scope = WholeInbox())
+    {
+        UidSet uids;
+        const auto commands = search_commands(criteria);
+        EXPECT_TRUE(commands.has_value());
+        search_messages(commands.value_or(std::vector<std::string>{}), scope, uids, access);
+        return uids;
     }
 
     // The message of the EngineError the search throws; fails the test when it succeeds.
-    std::string Failure(const CriteriaList& criteria)
+    std::string Failure(const CriteriaList& criteria, const SearchScope& scope = WholeInbox())
     {
-        PositionSet positions;
         try
         {
-            search_messages(criteria, positions, access);
+            Search(criteria, scope);
         }
         catch (const EngineError& error)
         {
@@ -102,11 +124,17 @@ protected:
 
 TEST_F(SearchMessages, OneSearchPerRecordAndTheUnionOfTheAnswers)
 {
-    EXPECT_EQ(Search({subject("alpha")}), (PositionSet{0, 2}));
+    const SearchScope scope = WholeInbox();
+    EXPECT_EQ(Search({subject("alpha")}), UidsAt({0, 2}));
+    const std::string range = std::to_string(scope.ranges[0].first) + ":" + std::to_string(scope.ranges[0].last);
+    SentSearches(kUser, 1);
+    const auto commands = SentCommands(kUser);
+    EXPECT_NE(std::find(commands.begin(), commands.end(), "UID SEARCH UID " + range + " SUBJECT \"alpha\""),
+              commands.end()) << "the search goes by UID, within the range";
     EXPECT_EQ(SentSearches(kUser, 1), (std::vector<std::string>{"SEARCH SUBJECT \"alpha\""}));
 
     ClearRawlog(kUser);
-    EXPECT_EQ(Search({subject("alpha"), subject("beta")}), (PositionSet{0, 1, 2}));
+    EXPECT_EQ(Search({subject("alpha"), subject("beta")}), UidsAt({0, 1, 2}));
     EXPECT_EQ(SentSearches(kUser, 2),
               (std::vector<std::string>{"SEARCH SUBJECT \"alpha\"", "SEARCH SUBJECT \"beta\""}));
     EXPECT_EQ(InboxSessions(kUser), 2u) << "each record has a connection of its own";
@@ -114,32 +142,52 @@ TEST_F(SearchMessages, OneSearchPerRecordAndTheUnionOfTheAnswers)
 
 TEST_F(SearchMessages, QuotedTextReachesTheServerIntact)
 {
-    EXPECT_EQ(Search({subject("say \"hi\" \\o/")}), (PositionSet{3}));
-    EXPECT_EQ(Search({subject("nothing like this")}), PositionSet{});
+    EXPECT_EQ(Search({subject("say \"hi\" \\o/")}), UidsAt({3}));
+    EXPECT_EQ(Search({subject("nothing like this")}), UidSet{});
 }
 
 TEST_F(SearchMessages, DatesAreLeftToTheServersFilter)
 {
     SearchCriteria may_2001 = subject("alpha");
     may_2001.since = may_2001.before = calendar_moment({2001, 5, 10, 12, 0, 0});
-    EXPECT_EQ(Search({may_2001}), (PositionSet{0, 2}));
+    EXPECT_EQ(Search({may_2001}), UidsAt({0, 2}));
     EXPECT_EQ(SentSearches(kUser, 1), (std::vector<std::string>{"SEARCH SUBJECT \"alpha\""}));
 
     SearchCriteria from_2015;
     from_2015.since = calendar_moment({2015, 1, 5, 0, 0, 0});
-    PositionSet positions;
-    EXPECT_EQ(search_messages({from_2015}, positions, access), SearchOutcome::whole_folder);
+    EXPECT_EQ(search_commands({from_2015}), std::nullopt) << "a date alone reads the whole folder";
+}
+
+TEST_F(SearchMessages, OnlyTheRangesOfTheScopeAreSearched)
+{
+    const auto uids = MailboxUids(kUser);
+    SearchScope two_ranges = WholeInbox();
+    two_ranges.ranges = ranges_ending_at({{0, uids[0]}, {2, uids[2]}});
+    EXPECT_EQ(Search({subject("alpha"), subject("beta")}, two_ranges), UidsAt({0, 1, 2}));
+    EXPECT_EQ(SentSearches(kUser, 4).size(), 4u) << "one search per record and range";
+
+    ClearRawlog(kUser);
+    SearchScope empty_inbox = WholeInbox();
+    empty_inbox.ranges.clear();
+    EXPECT_EQ(Search({subject("alpha")}, empty_inbox), UidSet{});
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    EXPECT_EQ(SentCommands(kUser), std::vector<std::string>{}) << "an empty INBOX needs no search";
+}
+
+TEST_F(SearchMessages, AnotherUidValidityFailsTheSearch)
+{
+    SearchScope replaced = WholeInbox();
+    replaced.uidvalidity += 1;
+    const std::string text = Failure({subject("alpha")}, replaced);
+    EXPECT_NE(text.find("UIDVALIDITY"), std::string::npos) << text;
 }
 
 TEST_F(SearchMessages, ARecordWithoutKeysMeansTheWholeFolderAndSendsNothing)
 {
     SearchCriteria no_keys;
     no_keys.subject = "line\nbreak";
-    PositionSet positions;
-    EXPECT_EQ(search_messages({subject("alpha"), no_keys}, positions, access),
-              SearchOutcome::whole_folder);
-    EXPECT_EQ(search_messages({}, positions, access), SearchOutcome::positions);
-    EXPECT_TRUE(positions.empty());
+    EXPECT_EQ(search_commands({subject("alpha"), no_keys}), std::nullopt);
+    EXPECT_EQ(Search({}), UidSet{});
     std::this_thread::sleep_for(std::chrono::milliseconds(300));
     EXPECT_EQ(SentCommands(kUser), std::vector<std::string>{});
 }

@@ -19,12 +19,25 @@ std::string without_timestamp(const std::string& line)
     return line;
 }
 
+// "UID SEARCH UID 1:9 SUBJECT \"x\"" -> "SEARCH SUBJECT \"x\"".
+std::string criteria_search_of(const std::string& command)
+{
+    const std::string uid_search = "UID SEARCH UID ";
+    if (command.rfind(uid_search, 0) != 0)
+        return command;
+    const auto range_end = command.find(' ', uid_search.size());
+    return "SEARCH" + (range_end == std::string::npos ? "" : command.substr(range_end));
+}
+
 std::vector<std::string> searches_in(const std::vector<std::string>& commands)
 {
     std::vector<std::string> searches;
     for (const auto& command : commands)
-        if (command.rfind("SEARCH", 0) == 0)
-            searches.push_back(command);
+    {
+        const std::string search = criteria_search_of(command);
+        if (search.rfind("SEARCH", 0) == 0)
+            searches.push_back(search);
+    }
     return searches;
 }
 

@@ -11,8 +11,10 @@ namespace vandrel::test {
 // A continuation line (a SASL response: one word on its own) is left out; an empty line stays.
 std::vector<std::string> SentCommands(const std::string& user);
 
-// The SEARCH commands among them. Waits until `expected_count` are recorded (the server writes
-// a session's record as it ends) or a few seconds have passed.
+// The searches among them, as the criteria made them: "SEARCH" and the keys, without the
+// "UID" form and the range of UIDs ("UID SEARCH UID 1:9 SUBJECT \"x\"" reads
+// "SEARCH SUBJECT \"x\""). Waits until `expected_count` are recorded (the server writes a
+// session's record as it ends) or a few seconds have passed.
 std::vector<std::string> SentSearches(const std::string& user, size_t expected_count);
 
 // Number of sessions that opened INBOX.
