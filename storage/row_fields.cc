@@ -13,15 +13,15 @@ void store_text(Field* field, const std::string& text)
     field->store(text.data(), text.size(), &my_charset_utf8mb4_bin);
 }
 
-void store_date(Field* field, const vmime::datetime& date)
+void store_date(Field* field, const CalendarTime& date)
 {
     MYSQL_TIME value{};
-    value.year = static_cast<unsigned>(date.getYear());
-    value.month = static_cast<unsigned>(date.getMonth());
-    value.day = static_cast<unsigned>(date.getDay());
-    value.hour = static_cast<unsigned>(date.getHour());
-    value.minute = static_cast<unsigned>(date.getMinute());
-    value.second = static_cast<unsigned>(date.getSecond());
+    value.year = static_cast<unsigned>(date.year);
+    value.month = static_cast<unsigned>(date.month);
+    value.day = static_cast<unsigned>(date.day);
+    value.hour = static_cast<unsigned>(date.hour);
+    value.minute = static_cast<unsigned>(date.minute);
+    value.second = static_cast<unsigned>(date.second);
     value.time_type = MYSQL_TIMESTAMP_DATE;
     field->store_time(&value);
 }

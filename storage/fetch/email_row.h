@@ -1,7 +1,7 @@
-#ifndef VANDREL_STORAGE_EMAIL_ROW_H
-#define VANDREL_STORAGE_EMAIL_ROW_H
+#ifndef VANDREL_STORAGE_FETCH_EMAIL_ROW_H
+#define VANDREL_STORAGE_FETCH_EMAIL_ROW_H
 
-#include <vmime/dateTime.hpp>
+#include "storage/search/local_time.h"
 
 #include <cstdint>
 #include <string>
@@ -15,7 +15,7 @@ struct EmailRow
     std::string cc;           // Cc addresses joined by ","
     std::string subject;
     std::string body;         // plain text body
-    vmime::datetime date;     // 1970-01-01 00:00:00 +0000 when the message has no Date field
+    CalendarTime date{1970, 1, 1, 0, 0, 0};  // the Date field's own time; 1970-01-01 without one
     std::string unread;       // what of the message could not be read; "" when all could
 };
 

@@ -168,7 +168,8 @@ void read_message_leniently(cEmailParser& message, EmailRow& row)
     check_header_words(*message.GetHeader(), row);
     read_body(message, row);
     if (auto date = message.GetDate())
-        row.date = *date;
+        row.date = {date->getYear(), date->getMonth(),  date->getDay(),
+                    date->getHour(), date->getMinute(), date->getSecond()};
 }
 
 EmailRow row_of_unreadable_header(int position, const vmime::wrapper::unreadable_message& failure)

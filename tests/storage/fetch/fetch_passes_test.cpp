@@ -11,6 +11,12 @@
 namespace vandrel::test {
 namespace {
 
+// A row's date as year, month, day, hour, minute, second.
+std::vector<int> Fields(const CalendarTime& date)
+{
+    return {date.year, date.month, date.day, date.hour, date.minute, date.second};
+}
+
 const char* const kUser = "fetch";
 
 const char* const kMessages[] = {
@@ -74,10 +80,11 @@ TEST_F(FetchPasses, WholeFolderGivesEveryMessageHighestPositionFirstWithItsField
     EXPECT_EQ(first.cc, "dora@example.org");
     EXPECT_EQ(first.subject, "alpha");
     EXPECT_EQ(first.body, "First body.\r\n");
-    EXPECT_EQ(first.date, vmime::datetime(2015, 1, 5, 9, 30, 0, 60));
+    // The Date field's own time: its zone (+0100) does not move it.
+    EXPECT_EQ(Fields(first.date), (std::vector<int>{2015, 1, 5, 9, 30, 0}));
     EXPECT_EQ(rows[1].cc, "");
     // A message without a Date field keeps the row's default date.
-    EXPECT_EQ(rows[0].date, vmime::datetime(1970, 1, 1, 0, 0, 0, 0));
+    EXPECT_EQ(Fields(rows[0].date), (std::vector<int>{1970, 1, 1, 0, 0, 0}));
     EXPECT_EQ(SentSearches(kUser, 0), std::vector<std::string>{});
 }
 
