@@ -131,7 +131,8 @@ TEST_F(FetchPasses, FailuresSayWhatFailedAndNeverShowThePassword)
         std::string beginning;
     } cases[] = {
         {{}, "Cannot open INBOX on the mail server localhost: "},
-        {{Subject("alpha")}, "IMAP search at imaps://localhost/INBOX/ failed: "},
+        // The search pass opens its fetching connection before it searches.
+        {{Subject("alpha")}, "Cannot open INBOX on the mail server localhost: "},
     };
     for (const auto& c : cases)
     {
