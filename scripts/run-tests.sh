@@ -37,3 +37,7 @@ cmake --build "$sanitized" -j"$(nproc)"
 # Deep stacks, so that a leak inside vmime's recursive IMAP parser still shows where it began.
 ASAN_OPTIONS=malloc_context_size=256 LSAN_OPTIONS=suppressions=$root/tests/sanitizer/vmime-leaks.supp \
     ctest --test-dir "$sanitized" --output-on-failure -j"$(nproc)"
+
+# Many threads through the mail library and the fetch layer at once, briefly, under
+# ThreadSanitizer; scripts/stress.sh runs it longer on demand.
+"$here/stress.sh" 60 tsan

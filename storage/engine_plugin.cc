@@ -5,6 +5,8 @@
 #include "engine_settings.h"
 #include "example_share.h"
 #include "ha_example.h"
+#include "storage/search/transfer_setup.h"
+#include "wrapper/platform_handler.h"
 
 namespace {
 
@@ -75,6 +77,11 @@ handler* engine_create_handler(handlerton* hton, TABLE_SHARE* table, MEM_ROOT* m
 int engine_plugin_init(void* descriptor)
 {
     register_psi_keys();
+    // The mail libraries' process-wide set-up, done here before any scan thread can race
+    // another to it.
+    vmime::wrapper::PreparePlatformHandler();
+    if (!prepare_imap_transfers())
+        return 1;
     auto* hton = static_cast<handlerton*>(descriptor);
     hton->create = engine_create_handler;
     hton->flags = HTON_CAN_RECREATE;

@@ -3,6 +3,7 @@
 #include <vmime/config.hpp>
 
 #include "wrapper/connection_services.h"
+#include "wrapper/platform_handler.h"
 #include "wrapper/text_conversion.h"
 #include "wrapper/trace.h"
 
@@ -33,6 +34,7 @@ ConnectionSettings::ConnectionSettings(const wchar_t* server, unsigned short por
       m_rootCaResourceId(rootCaResourceId),
       m_allowUntrusted(allowUntrusted)
 {
+    PreparePlatformHandler();
 }
 
 ConnectionSettings::~ConnectionSettings()

@@ -13,6 +13,7 @@
 #include "wrapper/file_path.h"
 #include "wrapper/mime_types.h"
 #include "wrapper/module_resource.h"
+#include "wrapper/platform_handler.h"
 #include "wrapper/text_conversion.h"
 
 namespace vmime {
@@ -60,6 +61,7 @@ cEmailBuilder::cEmailBuilder(const wchar_t* sender, const wchar_t* subject,
     : m_hasHtml(false),
       m_mimeTypes(LoadModuleResource(mimeTypesResourceId, "IDR_MIME_TYPES"))
 {
+    PreparePlatformHandler();
     m_builder.setExpeditor(*ParseMailbox(sender));
     m_builder.setSubject(Utf8Text(WideToUtf8(subject)));
     m_builder.constructTextPart(vmime::mediaType(vmime::mediaTypes::TEXT,
@@ -194,6 +196,7 @@ vmime::mediaType cEmailBuilder::GetMimeType(const wchar_t* mimeType, const wchar
 
 vmime::shared_ptr<vmime::mailbox> cEmailBuilder::ParseMailbox(const wchar_t* address)
 {
+    PreparePlatformHandler();
     const std::string text = WideToUtf8(address);
     const std::string::size_type open = text.find('<');
     const std::string::size_type close = text.find('>');
