@@ -1,9 +1,9 @@
 // Both readers of the credentials file over any file content: a login or the engine's error,
 // and the same characters from both.
 #include "fuzz/fuzz_input.h"
-#include "storage/search/credentials.h"
-#include "storage/search/engine_error.h"
-#include "storage/search/utf8_to_utf16.h"
+#include "storage/mailbox/credentials.h"
+#include "storage/mailbox/engine_error.h"
+#include "storage/mailbox/utf8_to_utf16.h"
 
 #include <cstdio>
 #include <cstdlib>

@@ -1,7 +1,7 @@
 // The nesting depth told before parsing against the tree the mail library's parser builds:
 // never less, or the guard against a deep parse could be outrun.
 #include "fuzz/fuzz_input.h"
-#include "wrapper/mime_nesting.h"
+#include "wrapper/mime/mime_nesting.h"
 
 #include <cstdlib>
 #include <stdexcept>

@@ -1,8 +1,8 @@
 // The MIME-type lookup of the message builder: any path against the compiled-in table, and the
 // path "name.ext" of the first line against a table made of the rest.
 #include "fuzz/fuzz_input.h"
-#include "wrapper/mime_types.h"
-#include "wrapper/module_resource.h"
+#include "wrapper/mime/mime_types.h"
+#include "wrapper/platform/module_resource.h"
 
 #include <algorithm>
 #include <stdexcept>

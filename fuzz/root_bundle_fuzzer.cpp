@@ -1,6 +1,6 @@
 // The loader of the root-certificate bundle over any bytes.
 #include "fuzz/fuzz_input.h"
-#include "wrapper/root_bundle.h"
+#include "wrapper/tls/root_bundle.h"
 
 #include <vmime/exception.hpp>
 

@@ -1,6 +1,6 @@
 // The answer parser of the engine's UID SEARCH over any text a server could send.
 #include "fuzz/fuzz_input.h"
-#include "storage/search/engine_error.h"
+#include "storage/mailbox/engine_error.h"
 #include "storage/search/search_answer.h"
 
 #include <cstdlib>

@@ -1,4 +1,5 @@
-#pragma once
+#ifndef VANDREL_RESOURCES_COMPILED_RESOURCES_H
+#define VANDREL_RESOURCES_COMPILED_RESOURCES_H
 
 #include <cstddef>
 
@@ -17,3 +18,5 @@ const CompiledResource* FindCompiledResource(unsigned short id);
 
 } // namespace resources
 } // namespace vandrel
+
+#endif

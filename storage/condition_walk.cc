@@ -1,8 +1,8 @@
 // The host-bound half of the condition walk: recognising the server's condition items and reading
 // their columns and values. What the comparisons mean is decided in storage/search.
-#include "condition_walk.h"
+#include "storage/condition_walk.h"
 
-#include "host_comparison.h"
+#include "storage/host_comparison.h"
 
 #include <optional>
 

@@ -1,7 +1,7 @@
 #ifndef VANDREL_STORAGE_CONDITION_WALK_H
 #define VANDREL_STORAGE_CONDITION_WALK_H
 
-#include "server_headers.h"
+#include "storage/server_headers.h"
 
 #include "storage/search/condition_stack.h"
 #include "storage/search/search_criteria.h"

@@ -1,15 +1,17 @@
 // What the server sees of the engine before a table is opened: the plugin declaration, the
 // engine descriptor's callbacks, and the plugin's system and status variables.
-#include "server_headers.h"
+#include "storage/server_headers.h"
 
-#include "engine_settings.h"
-#include "example_share.h"
-#include "ha_example.h"
+#include "storage/engine_settings.h"
+#include "storage/ha_vandrel.h"
 #include "storage/search/transfer_setup.h"
-#include "wrapper/platform_handler.h"
+#include "storage/vandrel_share.h"
+#include "wrapper/platform/platform_handler.h"
 
 namespace {
 
+// The sample variables enum_var, ulong_var, double_var and double_thdvar and the status
+// variable example_func_example are MariaDB's example engine's, declared as it declares them.
 ulong enum_var = 0;
 ulong ulong_var = 0;
 double double_var = 0;
@@ -61,6 +63,7 @@ PSI_mutex_info share_mutexes[] = {
 };
 #endif
 
+// The instrumentation category "example" keeps the example engine's name.
 void register_psi_keys()
 {
 #ifdef HAVE_PSI_INTERFACE

@@ -1,4 +1,4 @@
-#include "host_comparison.h"
+#include "storage/host_comparison.h"
 
 namespace {
 

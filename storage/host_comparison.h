@@ -1,7 +1,7 @@
 #ifndef VANDREL_STORAGE_HOST_COMPARISON_H
 #define VANDREL_STORAGE_HOST_COMPARISON_H
 
-#include "server_headers.h"
+#include "storage/server_headers.h"
 
 #include "storage/search/comparison_criteria.h"
 

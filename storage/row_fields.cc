@@ -1,4 +1,4 @@
-#include "row_fields.h"
+#include "storage/row_fields.h"
 
 namespace {
 

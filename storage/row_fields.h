@@ -1,7 +1,7 @@
 #ifndef VANDREL_STORAGE_ROW_FIELDS_H
 #define VANDREL_STORAGE_ROW_FIELDS_H
 
-#include "server_headers.h"
+#include "storage/server_headers.h"
 
 #include "storage/fetch/email_row.h"
 

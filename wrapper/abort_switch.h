@@ -1,4 +1,5 @@
-#pragma once
+#ifndef VANDREL_WRAPPER_ABORT_SWITCH_H
+#define VANDREL_WRAPPER_ABORT_SWITCH_H
 
 namespace vmime {
 namespace wrapper {
@@ -17,3 +18,5 @@ void ThrowIfAborted();
 
 } // namespace wrapper
 } // namespace vmime
+
+#endif

@@ -4,11 +4,11 @@
 #include <vmime/security/cert/certificateException.hpp>
 #include <vmime/security/cert/unsupportedCertificateTypeException.hpp>
 
-#include "wrapper/module_resource.h"
-#include "wrapper/root_bundle.h"
+#include "wrapper/platform/module_resource.h"
+#include "wrapper/tls/root_bundle.h"
+#include "wrapper/tls/trusted_roots.h"
+#include "wrapper/tls/x509_issuer.h"
 #include "wrapper/trace.h"
-#include "wrapper/trusted_roots.h"
-#include "wrapper/x509_issuer.h"
 
 namespace vmime {
 namespace wrapper {

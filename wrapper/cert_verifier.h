@@ -1,4 +1,5 @@
-#pragma once
+#ifndef VANDREL_WRAPPER_CERT_VERIFIER_H
+#define VANDREL_WRAPPER_CERT_VERIFIER_H
 
 #include <memory>
 #include <string>
@@ -41,3 +42,5 @@ private:
 
 } // namespace wrapper
 } // namespace vmime
+
+#endif

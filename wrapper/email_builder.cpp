@@ -9,11 +9,11 @@
 #include <vmime/plainTextPart.hpp>
 #include <vmime/stringContentHandler.hpp>
 
-#include "wrapper/embedded_file.h"
-#include "wrapper/file_path.h"
-#include "wrapper/mime_types.h"
-#include "wrapper/module_resource.h"
-#include "wrapper/platform_handler.h"
+#include "wrapper/mime/embedded_file.h"
+#include "wrapper/mime/mime_types.h"
+#include "wrapper/platform/file_path.h"
+#include "wrapper/platform/module_resource.h"
+#include "wrapper/platform/platform_handler.h"
 #include "wrapper/text_conversion.h"
 
 namespace vmime {

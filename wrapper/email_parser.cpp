@@ -11,7 +11,7 @@
 #include <vmime/net/messageSet.hpp>
 #include <vmime/text.hpp>
 
-#include "wrapper/mail_protocol.h"
+#include "wrapper/net/mail_protocol.h"
 #include "wrapper/text_conversion.h"
 
 namespace vmime {

@@ -1,4 +1,5 @@
-#pragma once
+#ifndef VANDREL_WRAPPER_EMAIL_PARSER_H
+#define VANDREL_WRAPPER_EMAIL_PARSER_H
 
 #include <string>
 #include <vector>
@@ -133,3 +134,5 @@ private:
 
 }  // namespace wrapper
 }  // namespace vmime
+
+#endif

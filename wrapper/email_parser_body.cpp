@@ -9,11 +9,11 @@
 #include <vmime/utility/outputStreamStringAdapter.hpp>
 
 #include "wrapper/email_parser.h"
-#include "wrapper/mime_nesting.h"
-#include "wrapper/parse_guard.h"
-#include "wrapper/plain_alternative.h"
+#include "wrapper/mime/mime_nesting.h"
+#include "wrapper/mime/parse_guard.h"
+#include "wrapper/mime/plain_alternative.h"
+#include "wrapper/net/trace_progress.h"
 #include "wrapper/text_conversion.h"
-#include "wrapper/trace_progress.h"
 #include "wrapper/unreadable_message.h"
 
 namespace vmime {

@@ -10,8 +10,8 @@
 #include <algorithm>
 #include <string>
 
-#include "wrapper/connection_services.h"
-#include "wrapper/parse_guard.h"
+#include "wrapper/mime/parse_guard.h"
+#include "wrapper/net/connection_services.h"
 #include "wrapper/text_conversion.h"
 
 namespace vmime {

@@ -1,4 +1,5 @@
-#pragma once
+#ifndef VANDREL_WRAPPER_IMAP_H
+#define VANDREL_WRAPPER_IMAP_H
 
 #include <cstdint>
 #include <string>
@@ -9,8 +10,8 @@
 #include <vmime/net/session.hpp>
 #include <vmime/net/store.hpp>
 
-#include "wrapper/connection_settings.h"
 #include "wrapper/email_parser.h"
+#include "wrapper/net/connection_settings.h"
 
 namespace vmime {
 namespace wrapper {
@@ -98,3 +99,5 @@ private:
 
 }  // namespace wrapper
 }  // namespace vmime
+
+#endif

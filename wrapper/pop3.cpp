@@ -2,8 +2,8 @@
 
 #include <vmime/net/fetchAttributes.hpp>
 
-#include "wrapper/connection_services.h"
-#include "wrapper/parse_guard.h"
+#include "wrapper/mime/parse_guard.h"
+#include "wrapper/net/connection_services.h"
 
 namespace vmime {
 namespace wrapper {

@@ -1,11 +1,12 @@
-#pragma once
+#ifndef VANDREL_WRAPPER_POP3_H
+#define VANDREL_WRAPPER_POP3_H
 
 #include <vmime/net/folder.hpp>
 #include <vmime/net/session.hpp>
 #include <vmime/net/store.hpp>
 
-#include "wrapper/connection_settings.h"
 #include "wrapper/email_parser.h"
+#include "wrapper/net/connection_settings.h"
 
 namespace vmime {
 namespace wrapper {
@@ -54,3 +55,5 @@ private:
 
 }  // namespace wrapper
 }  // namespace vmime
+
+#endif

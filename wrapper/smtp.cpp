@@ -3,8 +3,8 @@
 #include <vmime/net/session.hpp>
 #include <vmime/net/transport.hpp>
 
-#include "wrapper/connection_services.h"
-#include "wrapper/trace_progress.h"
+#include "wrapper/net/connection_services.h"
+#include "wrapper/net/trace_progress.h"
 
 namespace vmime {
 namespace wrapper {

@@ -1,7 +1,8 @@
-#pragma once
+#ifndef VANDREL_WRAPPER_SMTP_H
+#define VANDREL_WRAPPER_SMTP_H
 
-#include "wrapper/connection_settings.h"
 #include "wrapper/email_builder.h"
+#include "wrapper/net/connection_settings.h"
 
 namespace vmime {
 namespace wrapper {
@@ -35,3 +36,5 @@ private:
 
 }  // namespace wrapper
 }  // namespace vmime
+
+#endif

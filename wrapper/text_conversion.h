@@ -1,4 +1,5 @@
-#pragma once
+#ifndef VANDREL_WRAPPER_TEXT_CONVERSION_H
+#define VANDREL_WRAPPER_TEXT_CONVERSION_H
 
 #include <string>
 
@@ -25,3 +26,5 @@ std::wstring CharsetToWide(const std::string& text, const vmime::charset& charse
 
 } // namespace wrapper
 } // namespace vmime
+
+#endif

@@ -1,4 +1,5 @@
-#pragma once
+#ifndef VANDREL_WRAPPER_TRACE_H
+#define VANDREL_WRAPPER_TRACE_H
 
 namespace vmime {
 namespace wrapper {
@@ -20,3 +21,5 @@ void Trace(const char* format, ...) __attribute__((format(printf, 1, 2)));
 
 } // namespace wrapper
 } // namespace vmime
+
+#endif

@@ -1,4 +1,5 @@
-#pragma once
+#ifndef VANDREL_WRAPPER_UNREADABLE_MESSAGE_H
+#define VANDREL_WRAPPER_UNREADABLE_MESSAGE_H
 
 #include <string>
 
@@ -19,3 +20,5 @@ public:
 
 }  // namespace wrapper
 }  // namespace vmime
+
+#endif

@@ -3,7 +3,7 @@
 #include "storage/fetch/lenient_reading.h"
 #include "storage/fetch/mailbox_connection.h"
 #include "storage/fetch/uid_fetch.h"
-#include "storage/search/engine_error.h"
+#include "storage/mailbox/engine_error.h"
 #include "storage/search/search_messages.h"
 
 #include <exception>

@@ -1,8 +1,8 @@
 #include "storage/fetch/mailbox_connection.h"
 
 #include "resources/resource_ids.h"
-#include "storage/search/credentials.h"
-#include "storage/search/engine_error.h"
+#include "storage/mailbox/credentials.h"
+#include "storage/mailbox/engine_error.h"
 #include "wrapper/text_conversion.h"
 #include "wrapper/trace.h"
 

@@ -1,7 +1,7 @@
 #ifndef VANDREL_STORAGE_FETCH_MAILBOX_CONNECTION_H
 #define VANDREL_STORAGE_FETCH_MAILBOX_CONNECTION_H
 
-#include "storage/search/mailbox_access.h"
+#include "storage/mailbox/mailbox_access.h"
 #include "wrapper/imap.h"
 
 #include <memory>

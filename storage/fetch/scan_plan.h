@@ -2,7 +2,7 @@
 #define VANDREL_STORAGE_FETCH_SCAN_PLAN_H
 
 #include "storage/fetch/email_row.h"
-#include "storage/search/mailbox_access.h"
+#include "storage/mailbox/mailbox_access.h"
 #include "storage/search/search_criteria.h"
 
 #include <vector>

@@ -1,7 +1,7 @@
 #include "storage/fetch/uid_fetch.h"
 
 #include "storage/fetch/fetch_passes.h"
-#include "storage/search/engine_error.h"
+#include "storage/mailbox/engine_error.h"
 
 #include <memory>
 #include <string>

@@ -1,4 +1,4 @@
-#include "comparison_criteria.h"
+#include "storage/search/comparison_criteria.h"
 
 #include <iterator>
 #include <limits>

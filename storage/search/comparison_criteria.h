@@ -1,8 +1,8 @@
 #ifndef VANDREL_STORAGE_SEARCH_COMPARISON_CRITERIA_H
 #define VANDREL_STORAGE_SEARCH_COMPARISON_CRITERIA_H
 
-#include "local_time.h"
-#include "search_criteria.h"
+#include "storage/search/local_time.h"
+#include "storage/search/search_criteria.h"
 
 #include <cstdint>
 #include <optional>

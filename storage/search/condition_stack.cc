@@ -1,6 +1,6 @@
-#include "condition_stack.h"
+#include "storage/search/condition_stack.h"
 
-#include "criteria_folds.h"
+#include "storage/search/criteria_folds.h"
 
 CriteriaList combine_lists(const std::vector<CriteriaList>& lists, Connective connective)
 {

@@ -1,7 +1,7 @@
 #ifndef VANDREL_STORAGE_SEARCH_CONDITION_STACK_H
 #define VANDREL_STORAGE_SEARCH_CONDITION_STACK_H
 
-#include "search_criteria.h"
+#include "storage/search/search_criteria.h"
 
 #include <cstddef>
 #include <functional>

@@ -1,6 +1,6 @@
-#include "criteria_folds.h"
+#include "storage/search/criteria_folds.h"
 
-#include "date_intervals.h"
+#include "storage/search/date_intervals.h"
 
 #include <algorithm>
 #include <optional>

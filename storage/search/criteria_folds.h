@@ -1,7 +1,7 @@
 #ifndef VANDREL_STORAGE_SEARCH_CRITERIA_FOLDS_H
 #define VANDREL_STORAGE_SEARCH_CRITERIA_FOLDS_H
 
-#include "search_criteria.h"
+#include "storage/search/search_criteria.h"
 
 // Both folds may select more messages than the condition, never fewer. The records they make
 // carry no position; a missing bound takes part as wider than any date.

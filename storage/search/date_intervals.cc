@@ -1,4 +1,4 @@
-#include "date_intervals.h"
+#include "storage/search/date_intervals.h"
 
 #include <algorithm>
 

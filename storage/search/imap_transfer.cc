@@ -1,6 +1,6 @@
-#include "imap_transfer.h"
+#include "storage/search/imap_transfer.h"
 
-#include "engine_error.h"
+#include "storage/mailbox/engine_error.h"
 
 #include <curl/curl.h>
 

@@ -1,8 +1,8 @@
 #ifndef VANDREL_STORAGE_SEARCH_IMAP_TRANSFER_H
 #define VANDREL_STORAGE_SEARCH_IMAP_TRANSFER_H
 
-#include "credentials.h"
-#include "mailbox_access.h"
+#include "storage/mailbox/credentials.h"
+#include "storage/mailbox/mailbox_access.h"
 
 #include <cstddef>
 #include <cstdint>

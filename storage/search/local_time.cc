@@ -1,4 +1,4 @@
-#include "local_time.h"
+#include "storage/search/local_time.h"
 
 namespace {
 

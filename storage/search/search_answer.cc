@@ -1,6 +1,6 @@
-#include "search_answer.h"
+#include "storage/search/search_answer.h"
 
-#include "engine_error.h"
+#include "storage/mailbox/engine_error.h"
 
 #include <cctype>
 #include <string>

@@ -1,7 +1,7 @@
 #ifndef VANDREL_STORAGE_SEARCH_SEARCH_ANSWER_H
 #define VANDREL_STORAGE_SEARCH_SEARCH_ANSWER_H
 
-#include "uid_ranges.h"
+#include "storage/search/uid_ranges.h"
 
 #include <cstdint>
 #include <set>

@@ -1,4 +1,4 @@
-#include "search_command.h"
+#include "storage/search/search_command.h"
 
 #include <cctype>
 #include <vector>

@@ -1,7 +1,7 @@
 #ifndef VANDREL_STORAGE_SEARCH_SEARCH_COMMAND_H
 #define VANDREL_STORAGE_SEARCH_SEARCH_COMMAND_H
 
-#include "search_criteria.h"
+#include "storage/search/search_criteria.h"
 
 #include <cstddef>
 #include <optional>

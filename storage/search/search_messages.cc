@@ -1,9 +1,9 @@
-#include "search_messages.h"
+#include "storage/search/search_messages.h"
 
-#include "credentials.h"
-#include "engine_error.h"
-#include "imap_transfer.h"
-#include "search_command.h"
+#include "storage/mailbox/credentials.h"
+#include "storage/mailbox/engine_error.h"
+#include "storage/search/imap_transfer.h"
+#include "storage/search/search_command.h"
 
 #include <string_view>
 

@@ -1,10 +1,10 @@
 #ifndef VANDREL_STORAGE_SEARCH_SEARCH_MESSAGES_H
 #define VANDREL_STORAGE_SEARCH_SEARCH_MESSAGES_H
 
-#include "mailbox_access.h"
-#include "search_answer.h"
-#include "search_criteria.h"
-#include "uid_ranges.h"
+#include "storage/mailbox/mailbox_access.h"
+#include "storage/search/search_answer.h"
+#include "storage/search/search_criteria.h"
+#include "storage/search/uid_ranges.h"
 
 #include <optional>
 #include <string>

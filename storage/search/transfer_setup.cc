@@ -1,4 +1,4 @@
-#include "transfer_setup.h"
+#include "storage/search/transfer_setup.h"
 
 #include <curl/curl.h>
 

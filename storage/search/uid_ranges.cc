@@ -1,4 +1,4 @@
-#include "uid_ranges.h"
+#include "storage/search/uid_ranges.h"
 
 std::vector<int32_t> range_ends(int32_t count)
 {

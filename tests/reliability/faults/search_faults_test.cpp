@@ -1,7 +1,7 @@
 // Faults under the engine's IMAP SEARCH transfers: a server that stops answering during the
 // TLS handshake or in the middle of the search. The transfer fails with the engine's error once
 // its limit for the connection or for an answer has passed, instead of holding the statement.
-#include "storage/search/engine_error.h"
+#include "storage/mailbox/engine_error.h"
 #include "storage/search/imap_transfer.h"
 #include "tests/reliability/common/dovecot_control.h"
 #include "tests/reliability/common/faulty_peer.h"

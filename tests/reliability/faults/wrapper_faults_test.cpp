@@ -20,14 +20,14 @@
 #include "tests/reliability/common/numbered_mailbox.h"
 #include "tests/support/test_environment.h"
 #include "tests/wrapper/core/trace_capture.h"
-#include "wrapper/connection_services.h"
-#include "wrapper/connection_settings.h"
 #include "wrapper/email_builder.h"
 #include "wrapper/imap.h"
+#include "wrapper/net/connection_services.h"
+#include "wrapper/net/connection_settings.h"
+#include "wrapper/net/timeout_handler.h"
 #include "wrapper/pop3.h"
 #include "wrapper/smtp.h"
 #include "wrapper/text_conversion.h"
-#include "wrapper/timeout_handler.h"
 
 namespace vandrel::test {
 namespace {

@@ -13,7 +13,7 @@
 #include <vector>
 
 #define VANDREL_FUZZ_TARGET(name) extern "C" int FuzzOne_##name(const uint8_t* data, size_t size);
-#include "fuzz_targets.inc"
+#include "tests/reliability/fuzzing/fuzz_targets.inc"
 #undef VANDREL_FUZZ_TARGET
 
 namespace vandrel::test {
@@ -29,7 +29,7 @@ struct FuzzTarget
 
 const FuzzTarget kTargets[] = {
 #define VANDREL_FUZZ_TARGET(name) {#name, FuzzOne_##name},
-#include "fuzz_targets.inc"
+#include "tests/reliability/fuzzing/fuzz_targets.inc"
 #undef VANDREL_FUZZ_TARGET
 };
 

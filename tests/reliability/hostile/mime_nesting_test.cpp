@@ -1,6 +1,6 @@
 // The nesting depth the message parser reaches, told before parsing: never below the depth of
 // the tree the parser builds, and equal to it for the structures mail really has.
-#include "wrapper/mime_nesting.h"
+#include "wrapper/mime/mime_nesting.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 // What one comparison on a column of the mailbox table gives the search.
-#include "criteria_text.h"
-#include "local_zone.h"
+#include "tests/storage/search/criteria_text.h"
+#include "tests/storage/search/local_zone.h"
 
 #include "storage/search/comparison_criteria.h"
 

@@ -1,5 +1,5 @@
 // Combining the nodes of a condition's arguments at an AND or OR.
-#include "criteria_text.h"
+#include "tests/storage/search/criteria_text.h"
 
 #include "storage/search/condition_stack.h"
 

@@ -1,5 +1,5 @@
 // The AND and OR folds of criteria lists and the interval rules under them.
-#include "criteria_text.h"
+#include "tests/storage/search/criteria_text.h"
 
 #include "storage/search/criteria_folds.h"
 #include "storage/search/date_intervals.h"

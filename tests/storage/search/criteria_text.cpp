@@ -1,4 +1,4 @@
-#include "criteria_text.h"
+#include "tests/storage/search/criteria_text.h"
 
 #include <sstream>
 #include <stdexcept>

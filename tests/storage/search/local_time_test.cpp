@@ -1,5 +1,5 @@
 // Calendar seconds of the dates a statement compares with, whatever the server's time zone.
-#include "local_zone.h"
+#include "tests/storage/search/local_zone.h"
 
 #include "storage/search/local_time.h"
 

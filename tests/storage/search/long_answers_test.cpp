@@ -1,5 +1,5 @@
 // Answers longer than libcurl receives whole, against 20,000 messages with ten-digit UIDs (user17).
-#include "storage/search/engine_error.h"
+#include "storage/mailbox/engine_error.h"
 #include "storage/search/imap_transfer.h"
 #include "storage/search/search_messages.h"
 #include "tests/support/generated_mailbox.h"

@@ -1,5 +1,5 @@
 // Turning the untagged answers of UID SEARCH into UIDs, and refusing answers that cannot be whole.
-#include "storage/search/engine_error.h"
+#include "storage/mailbox/engine_error.h"
 #include "storage/search/search_answer.h"
 
 #include <gtest/gtest.h>

@@ -1,5 +1,5 @@
 // The SEARCH command text of one record, and the local dates and moments it is made of.
-#include "criteria_text.h"
+#include "tests/storage/search/criteria_text.h"
 
 #include "storage/search/search_command.h"
 

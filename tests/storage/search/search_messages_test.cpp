@@ -1,7 +1,7 @@
 // IMAP UID SEARCH through libcurl against the test Dovecot (IMAPS 993, user8).
-#include "sent_searches.h"
+#include "tests/storage/search/sent_searches.h"
 
-#include "storage/search/engine_error.h"
+#include "storage/mailbox/engine_error.h"
 #include "storage/search/local_time.h"
 #include "storage/search/search_messages.h"
 #include "tests/support/test_environment.h"

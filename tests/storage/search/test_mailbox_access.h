@@ -1,8 +1,8 @@
 #ifndef VANDREL_TESTS_STORAGE_SEARCH_TEST_MAILBOX_ACCESS_H
 #define VANDREL_TESTS_STORAGE_SEARCH_TEST_MAILBOX_ACCESS_H
 
-#include "storage/search/engine_error.h"
-#include "storage/search/mailbox_access.h"
+#include "storage/mailbox/engine_error.h"
+#include "storage/mailbox/mailbox_access.h"
 
 #include <gtest/gtest.h>
 

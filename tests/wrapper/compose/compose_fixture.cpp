@@ -10,7 +10,7 @@
 #include <vmime/text.hpp>
 #include <vmime/utility/outputStreamStringAdapter.hpp>
 
-#include "wrapper/mime_types.h"
+#include "wrapper/mime/mime_types.h"
 #include "wrapper/text_conversion.h"
 
 namespace vandrel::test {

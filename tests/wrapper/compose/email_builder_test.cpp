@@ -11,7 +11,7 @@
 
 #include "tests/wrapper/compose/compose_fixture.h"
 #include "wrapper/email_builder.h"
-#include "wrapper/mime_types.h"
+#include "wrapper/mime/mime_types.h"
 #include "wrapper/text_conversion.h"
 
 namespace vandrel::test {

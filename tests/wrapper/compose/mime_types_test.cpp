@@ -8,8 +8,8 @@
 
 #include "tests/wrapper/compose/compose_fixture.h"
 #include "wrapper/email_builder.h"
-#include "wrapper/mime_types.h"
-#include "wrapper/module_resource.h"
+#include "wrapper/mime/mime_types.h"
+#include "wrapper/platform/module_resource.h"
 
 namespace vandrel::test {
 namespace {

@@ -14,8 +14,8 @@
 #include "tests/wrapper/core/core_connection.h"
 #include "tests/wrapper/core/loopback_listener.h"
 #include "wrapper/abort_switch.h"
-#include "wrapper/connection_services.h"
-#include "wrapper/trace_progress.h"
+#include "wrapper/net/connection_services.h"
+#include "wrapper/net/trace_progress.h"
 
 namespace {
 

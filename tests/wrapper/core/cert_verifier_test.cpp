@@ -9,7 +9,7 @@
 #include "tests/wrapper/core/test_certificates.h"
 #include "tests/wrapper/core/trace_capture.h"
 #include "wrapper/cert_verifier.h"
-#include "wrapper/module_resource.h"
+#include "wrapper/platform/module_resource.h"
 
 namespace {
 

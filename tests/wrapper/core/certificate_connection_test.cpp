@@ -6,7 +6,7 @@
 #include "tests/wrapper/core/certificate_outcome.h"
 #include "tests/wrapper/core/core_connection.h"
 #include "tests/wrapper/core/trace_capture.h"
-#include "wrapper/connection_services.h"
+#include "wrapper/net/connection_services.h"
 
 namespace {
 

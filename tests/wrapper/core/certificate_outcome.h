@@ -1,4 +1,5 @@
-#pragma once
+#ifndef VANDREL_TESTS_WRAPPER_CORE_CERTIFICATE_OUTCOME_H
+#define VANDREL_TESTS_WRAPPER_CORE_CERTIFICATE_OUTCOME_H
 
 #include <functional>
 #include <string>
@@ -23,3 +24,5 @@ CertificateOutcome OutcomeOf(const std::function<void()>& check);
 const char* NameOf(CertificateOutcome outcome);
 
 } // namespace vandrel::test
+
+#endif

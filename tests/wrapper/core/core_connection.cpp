@@ -10,8 +10,8 @@
 
 #include "resources/resource_ids.h"
 #include "tests/support/test_environment.h"
-#include "wrapper/connection_services.h"
-#include "wrapper/module_resource.h"
+#include "wrapper/net/connection_services.h"
+#include "wrapper/platform/module_resource.h"
 
 namespace vandrel::test {
 

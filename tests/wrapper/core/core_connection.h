@@ -1,4 +1,5 @@
-#pragma once
+#ifndef VANDREL_TESTS_WRAPPER_CORE_CORE_CONNECTION_H
+#define VANDREL_TESTS_WRAPPER_CORE_CORE_CONNECTION_H
 
 #include <string>
 
@@ -24,3 +25,5 @@ vmime::shared_ptr<vmime::net::service> NewCoreService(const std::string& service
 void RequireTestCaCompiledIn();
 
 } // namespace vandrel::test
+
+#endif

@@ -12,9 +12,9 @@
 #include "tests/wrapper/core/loopback_listener.h"
 #include "tests/wrapper/core/trace_capture.h"
 #include "wrapper/abort_switch.h"
-#include "wrapper/guarded_socket_factory.h"
-#include "wrapper/tls_library_version.h"
-#include "wrapper/timeout_factory.h"
+#include "wrapper/net/guarded_socket_factory.h"
+#include "wrapper/net/timeout_factory.h"
+#include "wrapper/tls/tls_library_version.h"
 
 namespace {
 

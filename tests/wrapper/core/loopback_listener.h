@@ -1,4 +1,5 @@
-#pragma once
+#ifndef VANDREL_TESTS_WRAPPER_CORE_LOOPBACK_LISTENER_H
+#define VANDREL_TESTS_WRAPPER_CORE_LOOPBACK_LISTENER_H
 
 #include <atomic>
 #include <mutex>
@@ -36,3 +37,5 @@ private:
 std::vector<int> ClientSocketsTo(unsigned short port);
 
 } // namespace vandrel::test
+
+#endif

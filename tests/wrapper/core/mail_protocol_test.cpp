@@ -1,6 +1,6 @@
 // Each service name and trace word leads to exactly one protocol description; anything else
 // leads to none.
-#include "wrapper/mail_protocol.h"
+#include "wrapper/net/mail_protocol.h"
 
 #include <stdexcept>
 

@@ -7,10 +7,10 @@
 #include <vmime/utility/url.hpp>
 
 #include "tests/wrapper/core/trace_capture.h"
-#include "wrapper/mail_protocol.h"
-#include "wrapper/protocol_tracer.h"
-#include "wrapper/tls_library_version.h"
-#include "wrapper/tracer_factory.h"
+#include "wrapper/net/mail_protocol.h"
+#include "wrapper/net/protocol_tracer.h"
+#include "wrapper/net/tracer_factory.h"
+#include "wrapper/tls/tls_library_version.h"
 
 namespace {
 

@@ -10,8 +10,8 @@
 
 #include "resources/resource_ids.h"
 #include "tests/wrapper/core/test_certificates.h"
-#include "wrapper/module_resource.h"
-#include "wrapper/root_bundle.h"
+#include "wrapper/platform/module_resource.h"
+#include "wrapper/tls/root_bundle.h"
 
 namespace {
 

@@ -1,4 +1,5 @@
-#pragma once
+#ifndef VANDREL_TESTS_WRAPPER_CORE_TEST_CERTIFICATES_H
+#define VANDREL_TESTS_WRAPPER_CORE_TEST_CERTIFICATES_H
 
 #include <memory>
 #include <string>
@@ -65,3 +66,5 @@ vmime::shared_ptr<vmime::security::cert::certificateChain> ChainOf(
     const std::vector<const TestCertificate*>& certificates);
 
 } // namespace vandrel::test
+
+#endif

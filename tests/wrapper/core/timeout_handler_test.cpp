@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "wrapper/timeout_factory.h"
-#include "wrapper/timeout_handler.h"
+#include "wrapper/net/timeout_factory.h"
+#include "wrapper/net/timeout_handler.h"
 
 namespace {
 

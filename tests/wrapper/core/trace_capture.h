@@ -1,4 +1,5 @@
-#pragma once
+#ifndef VANDREL_TESTS_WRAPPER_CORE_TRACE_CAPTURE_H
+#define VANDREL_TESTS_WRAPPER_CORE_TRACE_CAPTURE_H
 
 #include <string>
 #include <vector>
@@ -24,3 +25,5 @@ public:
 };
 
 } // namespace vandrel::test
+
+#endif

@@ -7,7 +7,7 @@
 
 #include "tests/wrapper/core/trace_capture.h"
 #include "wrapper/abort_switch.h"
-#include "wrapper/trace_progress.h"
+#include "wrapper/net/trace_progress.h"
 
 namespace {
 

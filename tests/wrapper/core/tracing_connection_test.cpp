@@ -7,8 +7,8 @@
 #include "tests/support/test_environment.h"
 #include "tests/wrapper/core/core_connection.h"
 #include "tests/wrapper/core/trace_capture.h"
-#include "wrapper/connection_services.h"
-#include "wrapper/tls_library_version.h"
+#include "wrapper/net/connection_services.h"
+#include "wrapper/tls/tls_library_version.h"
 
 namespace {
 

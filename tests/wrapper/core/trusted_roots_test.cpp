@@ -2,7 +2,7 @@
 
 #include "tests/wrapper/core/certificate_outcome.h"
 #include "tests/wrapper/core/test_certificates.h"
-#include "wrapper/trusted_roots.h"
+#include "wrapper/tls/trusted_roots.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 // What a connection set-up hands the mail library: service name, URL parts and the properties
 // under the service's own prefix. No server is contacted.
 #include "resources/resource_ids.h"
-#include "wrapper/connection_settings.h"
+#include "wrapper/net/connection_settings.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,5 @@
-#pragma once
+#ifndef VANDREL_TESTS_WRAPPER_IMAP_IMAP_FIXTURE_H
+#define VANDREL_TESTS_WRAPPER_IMAP_IMAP_FIXTURE_H
 
 #include <memory>
 #include <string>
@@ -41,3 +42,5 @@ std::vector<std::string> LoginLines(const std::string& user);
 std::string NextLoginLine(const std::string& user, std::size_t before);
 
 }  // namespace vmime::wrapper::test
+
+#endif

@@ -1,4 +1,5 @@
-#pragma once
+#ifndef VANDREL_TESTS_WRAPPER_IMAP_MESSAGE_FILES_H
+#define VANDREL_TESTS_WRAPPER_IMAP_MESSAGE_FILES_H
 
 #include <string>
 
@@ -8,3 +9,5 @@ namespace vmime::wrapper::test {
 std::string ReadMessageFile(const std::string& name);
 
 }  // namespace vmime::wrapper::test
+
+#endif

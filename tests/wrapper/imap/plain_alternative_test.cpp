@@ -1,5 +1,5 @@
 // Which charset the plain alternative of an HTML text part is decoded with.
-#include "wrapper/plain_alternative.h"
+#include "wrapper/mime/plain_alternative.h"
 
 #include <gtest/gtest.h>
 

@@ -11,7 +11,7 @@
 #include "tests/wrapper/pop3smtp/mail_fixture.h"
 #include "wrapper/email_builder.h"
 #include "wrapper/imap.h"
-#include "wrapper/mime_types.h"
+#include "wrapper/mime/mime_types.h"
 #include "wrapper/smtp.h"
 
 namespace vandrel::test {
