@@ -6,11 +6,11 @@
 // straight_vmime HOST PORT USER PASSWORD CA_FILE all|positions|position [N...]
 //   all         every message, highest position first
 //   positions   the given zero-based positions, in the order given
-#include <vmime/vmime.hpp>
 #include <vmime/platforms/posix/posixHandler.hpp>
-#include <vmime/security/cert/defaultCertificateVerifier.hpp>
 #include <vmime/security/cert/X509Certificate.hpp>
+#include <vmime/security/cert/defaultCertificateVerifier.hpp>
 #include <vmime/utility/outputStreamStringAdapter.hpp>
+#include <vmime/vmime.hpp>
 
 #include <sys/resource.h>
 
@@ -47,7 +47,8 @@ std::string file_text(const std::string& path)
     return text.str();
 }
 
-vmime::shared_ptr<vmime::security::cert::certificateVerifier> verifier_for(const std::string& ca_file)
+vmime::shared_ptr<vmime::security::cert::certificateVerifier> verifier_for(
+    const std::string& ca_file)
 {
     auto verifier = vmime::make_shared<vmime::security::cert::defaultCertificateVerifier>();
     const std::string pem = file_text(ca_file);

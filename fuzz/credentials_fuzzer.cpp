@@ -33,25 +33,30 @@ const std::string& InputFile()
 void Write(const std::string& content)
 {
     const int descriptor = ::open(InputFile().c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC);
-    if (descriptor < 0 || ::write(descriptor, content.data(), content.size()) !=
-                              static_cast<ssize_t>(content.size()))
+    if (descriptor < 0 ||
+        ::write(descriptor, content.data(), content.size()) != static_cast<ssize_t>(content.size()))
         std::abort();
     ::close(descriptor);
 }
 
-}  // namespace
+} // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     Write(vandrel::fuzz::Bytes(data, size));
-    try {
+    try
+    {
         const Credentials narrow = read_credentials(InputFile());
         const WideCredentials wide = read_credentials_wide(InputFile());
-        if (utf8_to_utf16(narrow.user) != wide.user || utf8_to_utf16(narrow.password) != wide.password)
+        if (utf8_to_utf16(narrow.user) != wide.user ||
+            utf8_to_utf16(narrow.password) != wide.password)
             std::abort();
-        if (narrow.user.find('\n') != std::string::npos || narrow.password.find('\n') != std::string::npos)
+        if (narrow.user.find('\n') != std::string::npos ||
+            narrow.password.find('\n') != std::string::npos)
             std::abort();
-    } catch (const EngineError&) {
+    }
+    catch (const EngineError&)
+    {
         // Empty, one line only, or not UTF-8.
     }
     return 0;

@@ -12,16 +12,22 @@
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     std::unique_ptr<vmime::wrapper::cEmailParser> message;
-    try {
+    try
+    {
         message = vandrel::fuzz::ParserOfRawText(vandrel::fuzz::Bytes(data, size));
-    } catch (const std::logic_error&) {
+    }
+    catch (const std::logic_error&)
+    {
         // A header the library's parser trips over: a connection's fetch refuses such a message.
         return 0;
     }
-    try {
+    try
+    {
         vandrel::fuzz::ReadMessageFields fields;
         vandrel::fuzz::ReadAllFields(*message, fields);
-    } catch (const vmime::exception&) {
+    }
+    catch (const vmime::exception&)
+    {
         // An unknown charset, or a message nested too deep or too broken to parse.
     }
     return 0;

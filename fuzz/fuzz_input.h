@@ -23,6 +23,6 @@ inline std::wstring Units(const uint8_t* data, size_t size)
     return units;
 }
 
-}  // namespace vandrel::fuzz
+} // namespace vandrel::fuzz
 
 #endif

@@ -9,11 +9,14 @@
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     const std::wstring address = vandrel::fuzz::Units(data, size);
-    try {
+    try
+    {
         const auto mailbox = vmime::wrapper::cEmailBuilder::ParseMailbox(address.c_str());
         mailbox->generate();
         vmime::wrapper::Utf8ToWide(mailbox->getEmail().toString());
-    } catch (const vmime::exception&) {
+    }
+    catch (const vmime::exception&)
+    {
         // A text the conversions refuse.
     }
     return 0;

@@ -18,16 +18,18 @@ void ReadAllFields(vmime::wrapper::cEmailParser& message, ReadMessageFields& fie
     fields.plainText = message.GetPlainText();
     fields.htmlText = message.GetHtmlText();
     fields.source = message.GetSource();
-    for (int i = 0; i < message.GetAttachmentCount(); ++i) {
+    for (int i = 0; i < message.GetAttachmentCount(); ++i)
+    {
         ReadPart part;
         message.GetAttachmentAt(static_cast<unsigned>(i), part.name, part.type, part.data);
         fields.attachments.push_back(std::move(part));
     }
-    for (int i = 0; i < message.GetEmbeddedObjectCount(); ++i) {
+    for (int i = 0; i < message.GetEmbeddedObjectCount(); ++i)
+    {
         ReadPart part;
         message.GetEmbeddedObjectAt(static_cast<unsigned>(i), part.name, part.type, part.data);
         fields.embeddedObjects.push_back(std::move(part));
     }
 }
 
-}  // namespace vandrel::fuzz
+} // namespace vandrel::fuzz

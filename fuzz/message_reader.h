@@ -11,7 +11,7 @@ namespace vandrel::fuzz {
 // One part (attachment or embedded object) as the parser hands it out.
 struct ReadPart
 {
-    std::wstring name;  // the attachment's name, the embedded object's id
+    std::wstring name; // the attachment's name, the embedded object's id
     std::wstring type;
     std::string data;
 };
@@ -30,6 +30,6 @@ struct ReadMessageFields
 // exceptions pass on; the fields read before one stay filled in `fields`.
 void ReadAllFields(vmime::wrapper::cEmailParser& message, ReadMessageFields& fields);
 
-}  // namespace vandrel::fuzz
+} // namespace vandrel::fuzz
 
 #endif

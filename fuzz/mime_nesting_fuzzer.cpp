@@ -19,7 +19,8 @@ size_t ParsedDepth(const vmime::bodyPart& message)
 {
     size_t deepest = 0;
     std::vector<std::pair<const vmime::bodyPart*, size_t>> pending{{&message, 1}};
-    while (!pending.empty()) {
+    while (!pending.empty())
+    {
         const auto [part, depth] = pending.back();
         pending.pop_back();
         deepest = std::max(deepest, depth);
@@ -29,12 +30,13 @@ size_t ParsedDepth(const vmime::bodyPart& message)
     return deepest;
 }
 
-}  // namespace
+} // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     const std::string text = vandrel::fuzz::Bytes(data, size);
-    try {
+    try
+    {
         const size_t counted = vmime::wrapper::MimeNestingDepth(text, kLimit);
         if (counted > kLimit)
             return 0;
@@ -42,7 +44,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         message->parse(text);
         if (ParsedDepth(*message) > counted)
             std::abort();
-    } catch (const std::logic_error&) {
+    }
+    catch (const std::logic_error&)
+    {
         // A header the library's parser trips over (the mail library refuses such a message).
     }
     return 0;

@@ -11,14 +11,17 @@ namespace {
 
 void LookUp(const std::string& table, const std::wstring& path)
 {
-    try {
+    try
+    {
         vmime::wrapper::MimeTypeOfPath(table, path).generate();
-    } catch (const std::runtime_error&) {
+    }
+    catch (const std::runtime_error&)
+    {
         // No extension, no record, or a record without a line end.
     }
 }
 
-}  // namespace
+} // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {

@@ -20,7 +20,7 @@ size_t HeaderLength(const std::string& raw)
     return crlf < lf ? crlf + 4 : lf + 2;
 }
 
-}  // namespace
+} // namespace
 
 RawMessage::RawMessage(std::string raw)
     : m_raw(std::move(raw)), m_header(vmime::make_shared<vmime::header>())
@@ -52,7 +52,8 @@ void RawMessage::extract(vmime::utility::outputStream& os,
     if (progress)
         progress->start(count);
     os.write(m_raw.data() + from, count);
-    if (progress) {
+    if (progress)
+    {
         progress->progress(count, count);
         progress->stop(count);
     }
@@ -84,4 +85,4 @@ std::unique_ptr<vmime::wrapper::cEmailParser> ParserOfRawText(const std::string&
                                                           "IMAP");
 }
 
-}  // namespace vandrel::fuzz
+} // namespace vandrel::fuzz

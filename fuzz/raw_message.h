@@ -44,6 +44,6 @@ private:
 // A parser over `raw` as a connection's FetchMessage hands it out (protocol "IMAP").
 std::unique_ptr<vmime::wrapper::cEmailParser> ParserOfRawText(const std::string& raw);
 
-}  // namespace vandrel::fuzz
+} // namespace vandrel::fuzz
 
 #endif

@@ -6,9 +6,12 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    try {
+    try
+    {
         vmime::wrapper::ParseRootBundle(vandrel::fuzz::Bytes(data, size));
-    } catch (const vmime::exception&) {
+    }
+    catch (const vmime::exception&)
+    {
         // "Error loading root certificate <name>": a record that does not import.
     }
     return 0;

@@ -16,11 +16,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     catch (const EngineError&)
     {
         if (!uids.empty())
-            std::abort();  // an answer that is not whole adds nothing
+            std::abort(); // an answer that is not whole adds nothing
         return 0;
     }
     // An answer taken as whole names no more messages than the range held, all inside it.
-    if (uids.size() > 3 || (!uids.empty() && (*uids.begin() < range.first || *uids.rbegin() > range.last)))
+    if (uids.size() > 3 ||
+        (!uids.empty() && (*uids.begin() < range.first || *uids.rbegin() > range.last)))
         std::abort();
     return 0;
 }

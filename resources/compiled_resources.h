@@ -7,7 +7,8 @@ namespace vandrel {
 namespace resources {
 
 // One data file compiled into the library.
-struct CompiledResource {
+struct CompiledResource
+{
     unsigned short id;
     const unsigned char* bytes;
     std::size_t size;

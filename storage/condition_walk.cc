@@ -147,10 +147,11 @@ CriteriaList criteria_from_multiple_equality(const ConditionWalk& walk, Item_equ
         const Column column = column_of(field);
         if (column == Column::none)
             continue;
-        lists.push_back(criteria_from_comparison(
-            {ComparisonForm::equality, column,
-             {{type, read_value(walk, constant, value_kind(column))}},
-             text_collation(equality->compare_collation(), field)}));
+        lists.push_back(
+            criteria_from_comparison({ComparisonForm::equality,
+                                      column,
+                                      {{type, read_value(walk, constant, value_kind(column))}},
+                                      text_collation(equality->compare_collation(), field)}));
     }
     return combine_lists(lists, Connective::all);
 }
@@ -215,8 +216,8 @@ void collect_condition(const Item* item, void* argument)
 
 bool is_condition_argument(const Item* condition, const Item* candidate)
 {
-    List_iterator_fast<Item> arguments(*const_cast<Item_cond*>(
-        static_cast<const Item_cond*>(condition))->argument_list());
+    List_iterator_fast<Item> arguments(
+        *const_cast<Item_cond*>(static_cast<const Item_cond*>(condition))->argument_list());
     while (const Item* argument = arguments++)
         if (argument == candidate)
             return true;

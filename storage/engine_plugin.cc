@@ -20,35 +20,31 @@ char* mail_server = nullptr;
 const char* enum_var_names[] = {"e1", "e2", nullptr};
 TYPELIB enum_var_typelib = {2, "enum_var_typelib", enum_var_names, nullptr};
 
-MYSQL_SYSVAR_ENUM(enum_var, enum_var, PLUGIN_VAR_RQCMDARG, "Sample ENUM system variable.",
-                  nullptr, nullptr, 0, &enum_var_typelib);
-MYSQL_SYSVAR_ULONG(ulong_var, ulong_var, PLUGIN_VAR_RQCMDARG, "0..1000", nullptr, nullptr,
-                   8, 0, 1000, 0);
-MYSQL_SYSVAR_DOUBLE(double_var, double_var, PLUGIN_VAR_RQCMDARG, "0.500000..1000.500000",
-                    nullptr, nullptr, 8.5, 0.5, 1000.5, 0);
-MYSQL_THDVAR_DOUBLE(double_thdvar, PLUGIN_VAR_RQCMDARG, "0.500000..1000.500000", nullptr,
+MYSQL_SYSVAR_ENUM(enum_var, enum_var, PLUGIN_VAR_RQCMDARG, "Sample ENUM system variable.", nullptr,
+                  nullptr, 0, &enum_var_typelib);
+MYSQL_SYSVAR_ULONG(ulong_var, ulong_var, PLUGIN_VAR_RQCMDARG, "0..1000", nullptr, nullptr, 8, 0,
+                   1000, 0);
+MYSQL_SYSVAR_DOUBLE(double_var, double_var, PLUGIN_VAR_RQCMDARG, "0.500000..1000.500000", nullptr,
                     nullptr, 8.5, 0.5, 1000.5, 0);
-MYSQL_SYSVAR_STR(mail_server, mail_server, PLUGIN_VAR_RQCMDARG | PLUGIN_VAR_READONLY,
-                 "Host name of the IMAP server (IMAPS, port 993) whose INBOX the Email table shows.",
-                 nullptr, nullptr, "localhost");
+MYSQL_THDVAR_DOUBLE(double_thdvar, PLUGIN_VAR_RQCMDARG, "0.500000..1000.500000", nullptr, nullptr,
+                    8.5, 0.5, 1000.5, 0);
+MYSQL_SYSVAR_STR(
+    mail_server, mail_server, PLUGIN_VAR_RQCMDARG | PLUGIN_VAR_READONLY,
+    "Host name of the IMAP server (IMAPS, port 993) whose INBOX the Email table shows.", nullptr,
+    nullptr, "localhost");
 
 st_mysql_sys_var* engine_system_variables[] = {
-    MYSQL_SYSVAR(enum_var),
-    MYSQL_SYSVAR(ulong_var),
-    MYSQL_SYSVAR(double_var),
-    MYSQL_SYSVAR(double_thdvar),
-    MYSQL_SYSVAR(mail_server),
-    nullptr,
+    MYSQL_SYSVAR(enum_var),      MYSQL_SYSVAR(ulong_var),   MYSQL_SYSVAR(double_var),
+    MYSQL_SYSVAR(double_thdvar), MYSQL_SYSVAR(mail_server), nullptr,
 };
 
-int show_status_function(THD*, st_mysql_show_var* var, void* buf, system_status_var*,
-                         enum_var_type)
+int show_status_function(THD*, st_mysql_show_var* var, void* buf, system_status_var*, enum_var_type)
 {
     var->type = SHOW_CHAR;
     var->value = static_cast<char*>(buf);
     my_snprintf(static_cast<char*>(buf), SHOW_VAR_FUNC_BUFF_SIZE,
-                "enum_var is %lu, ulong_var is %lu, double_var is %f, %.6b",
-                enum_var, ulong_var, double_var, "really");
+                "enum_var is %lu, ulong_var is %lu, double_var is %f, %.6b", enum_var, ulong_var,
+                double_var, "really");
     return 0;
 }
 

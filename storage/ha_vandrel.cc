@@ -55,10 +55,22 @@ int ha_example::index_read_map(uchar*, const uchar*, key_part_map, enum ha_rkey_
     return HA_ERR_WRONG_COMMAND;
 }
 
-int ha_example::index_next(uchar*) { return HA_ERR_WRONG_COMMAND; }
-int ha_example::index_prev(uchar*) { return HA_ERR_WRONG_COMMAND; }
-int ha_example::index_first(uchar*) { return HA_ERR_WRONG_COMMAND; }
-int ha_example::index_last(uchar*) { return HA_ERR_WRONG_COMMAND; }
+int ha_example::index_next(uchar*)
+{
+    return HA_ERR_WRONG_COMMAND;
+}
+int ha_example::index_prev(uchar*)
+{
+    return HA_ERR_WRONG_COMMAND;
+}
+int ha_example::index_first(uchar*)
+{
+    return HA_ERR_WRONG_COMMAND;
+}
+int ha_example::index_last(uchar*)
+{
+    return HA_ERR_WRONG_COMMAND;
+}
 
 ha_rows ha_example::records_in_range(uint, const key_range*, const key_range*, page_range*)
 {
@@ -80,8 +92,14 @@ int ha_example::rnd_pos(uchar*, uchar* pos)
     store_row(table, rows[index]);
     return 0;
 }
-int ha_example::info(uint) { return 0; }
-int ha_example::extra(enum ha_extra_function) { return 0; }
+int ha_example::info(uint)
+{
+    return 0;
+}
+int ha_example::extra(enum ha_extra_function)
+{
+    return 0;
+}
 
 // The class name and this table type come from MariaDB's example engine, which the
 // handler's shape follows.
@@ -95,11 +113,26 @@ ulonglong ha_example::table_flags() const
     return HA_BINLOG_STMT_CAPABLE;
 }
 
-ulong ha_example::index_flags(uint, uint, bool) const { return 0; }
-uint ha_example::max_supported_record_length() const { return 65535; }
-uint ha_example::max_supported_keys() const { return 0; }
-uint ha_example::max_supported_key_parts() const { return 0; }
-uint ha_example::max_supported_key_length() const { return 0; }
+ulong ha_example::index_flags(uint, uint, bool) const
+{
+    return 0;
+}
+uint ha_example::max_supported_record_length() const
+{
+    return 65535;
+}
+uint ha_example::max_supported_keys() const
+{
+    return 0;
+}
+uint ha_example::max_supported_key_parts() const
+{
+    return 0;
+}
+uint ha_example::max_supported_key_length() const
+{
+    return 0;
+}
 
 THR_LOCK_DATA** ha_example::store_lock(THD*, THR_LOCK_DATA** to, enum thr_lock_type lock_type)
 {
@@ -109,8 +142,14 @@ THR_LOCK_DATA** ha_example::store_lock(THD*, THR_LOCK_DATA** to, enum thr_lock_t
     return to;
 }
 
-int ha_example::rename_table(const char*, const char*) { return HA_ERR_WRONG_COMMAND; }
-int ha_example::delete_table(const char*) { return 0; }
+int ha_example::rename_table(const char*, const char*)
+{
+    return HA_ERR_WRONG_COMMAND;
+}
+int ha_example::delete_table(const char*)
+{
+    return 0;
+}
 
 int ha_example::open(const char*, int, uint)
 {
@@ -121,7 +160,10 @@ int ha_example::open(const char*, int, uint)
     return 0;
 }
 
-int ha_example::close() { return 0; }
+int ha_example::close()
+{
+    return 0;
+}
 
 bool ha_example::is_mailbox_table() const
 {
@@ -152,7 +194,8 @@ int ha_example::rnd_init(bool scan)
     try
     {
         THD* thd = ha_thd();
-        CriteriaList criteria = criteria_of_condition(thd, table, thd->lex->first_select_lex()->where);
+        CriteriaList criteria = criteria_of_condition(thd, table,
+                                                      thd->lex->first_select_lex()->where);
         MailboxAccess access;
         access.host = mail_server_name();
         rows = fetch_rows(criteria, access);
@@ -200,13 +243,34 @@ int ha_example::reset()
     return 0;
 }
 
-int ha_example::write_row(const uchar*) { return 0; }
-int ha_example::update_row(const uchar*, const uchar*) { return HA_ERR_WRONG_COMMAND; }
-int ha_example::delete_row(const uchar*) { return HA_ERR_WRONG_COMMAND; }
-int ha_example::external_lock(THD*, int) { return 0; }
-int ha_example::delete_all_rows() { return HA_ERR_WRONG_COMMAND; }
-int ha_example::truncate() { return HA_ERR_WRONG_COMMAND; }
-int ha_example::create(const char*, TABLE*, HA_CREATE_INFO*) { return 0; }
+int ha_example::write_row(const uchar*)
+{
+    return 0;
+}
+int ha_example::update_row(const uchar*, const uchar*)
+{
+    return HA_ERR_WRONG_COMMAND;
+}
+int ha_example::delete_row(const uchar*)
+{
+    return HA_ERR_WRONG_COMMAND;
+}
+int ha_example::external_lock(THD*, int)
+{
+    return 0;
+}
+int ha_example::delete_all_rows()
+{
+    return HA_ERR_WRONG_COMMAND;
+}
+int ha_example::truncate()
+{
+    return HA_ERR_WRONG_COMMAND;
+}
+int ha_example::create(const char*, TABLE*, HA_CREATE_INFO*)
+{
+    return 0;
+}
 
 void ha_example::print_error(int error, myf flags)
 {

@@ -71,7 +71,7 @@ private:
     bool is_mailbox_table() const;
 
     std::vector<EmailRow> rows;
-    bool rows_gathered = false;  // rows holds the statement's scan, which may have found none
+    bool rows_gathered = false; // rows holds the statement's scan, which may have found none
     uint32 current_row = 0;
     THR_LOCK_DATA lock;
     Example_share* share = nullptr;

@@ -47,25 +47,25 @@ void SetFieldText(vmime::header& header, const std::string& name, const std::str
 bool LastPathComponent(const std::string& path, std::string& component)
 {
     const std::string::size_type slash = path.rfind('/');
-    if (slash == std::string::npos) {
+    if (slash == std::string::npos)
+    {
         return false;
     }
     component = path.substr(slash + 1);
     return true;
 }
 
-}  // namespace
+} // namespace
 
 cEmailBuilder::cEmailBuilder(const wchar_t* sender, const wchar_t* subject,
                              unsigned short mimeTypesResourceId)
-    : m_hasHtml(false),
-      m_mimeTypes(LoadModuleResource(mimeTypesResourceId, "IDR_MIME_TYPES"))
+    : m_hasHtml(false), m_mimeTypes(LoadModuleResource(mimeTypesResourceId, "IDR_MIME_TYPES"))
 {
     PreparePlatformHandler();
     m_builder.setExpeditor(*ParseMailbox(sender));
     m_builder.setSubject(Utf8Text(WideToUtf8(subject)));
-    m_builder.constructTextPart(vmime::mediaType(vmime::mediaTypes::TEXT,
-                                                 vmime::mediaTypes::TEXT_HTML));
+    m_builder.constructTextPart(
+        vmime::mediaType(vmime::mediaTypes::TEXT, vmime::mediaTypes::TEXT_HTML));
     m_htmlPart = vmime::dynamicCast<vmime::htmlTextPart>(m_builder.getTextPart());
     m_htmlPart->setCharset(Utf8());
 }
@@ -75,12 +75,22 @@ cEmailBuilder::~cEmailBuilder() = default;
 void cEmailBuilder::SetHeader(HeaderKind kind, const wchar_t* value)
 {
     std::string* field = nullptr;
-    switch (kind) {
-    case ReturnPath: field = &m_returnPath; break;
-    case ReplyTo: field = &m_replyTo; break;
-    case Organization: field = &m_organization; break;
-    case UserAgent: field = &m_userAgent; break;
-    default: return;
+    switch (kind)
+    {
+    case ReturnPath:
+        field = &m_returnPath;
+        break;
+    case ReplyTo:
+        field = &m_replyTo;
+        break;
+    case Organization:
+        field = &m_organization;
+        break;
+    case UserAgent:
+        field = &m_userAgent;
+        break;
+    default:
+        return;
     }
     *field = WideToUtf8(value);
 }
@@ -109,7 +119,8 @@ void cEmailBuilder::AddAttachment(const wchar_t* path, const wchar_t* mimeType,
     vmime::shared_ptr<vmime::fileAttachment> attachment =
         vmime::make_shared<vmime::fileAttachment>(LibraryFilePath(utf8Path), type);
     std::string name = WideToUtf8(displayName);
-    if (name.empty() && !LastPathComponent(utf8Path, name)) {
+    if (name.empty() && !LastPathComponent(utf8Path, name))
+    {
         throw std::runtime_error("A full path must be specified.");
     }
     attachment->getFileInfo().setFilename(vmime::word(name, Utf8()));
@@ -119,7 +130,8 @@ void cEmailBuilder::AddAttachment(const wchar_t* path, const wchar_t* mimeType,
 void cEmailBuilder::AddEmbeddedObject(const wchar_t* path, const wchar_t* mimeType,
                                       const wchar_t* id)
 {
-    if (!m_htmlPart) {
+    if (!m_htmlPart)
+    {
         throw std::runtime_error(
             "AddEmbeddedObject() must be called before BuildMessage() / Generate().");
     }
@@ -133,8 +145,10 @@ void cEmailBuilder::SetPlainText(const wchar_t* text)
 
 void cEmailBuilder::SetHtmlText(const wchar_t* html)
 {
-    if (!m_htmlPart) {
-        throw std::runtime_error("SetHtmlText() must be called before BuildMessage() / Generate().");
+    if (!m_htmlPart)
+    {
+        throw std::runtime_error(
+            "SetHtmlText() must be called before BuildMessage() / Generate().");
     }
     m_htmlPart->setText(vmime::make_shared<vmime::stringContentHandler>(WideToUtf8(html)));
     m_hasHtml = html[0] != 0;
@@ -144,13 +158,16 @@ vmime::shared_ptr<vmime::message> cEmailBuilder::BuildMessage()
 {
     vmime::shared_ptr<vmime::stringContentHandler> plainText =
         vmime::make_shared<vmime::stringContentHandler>(m_plainText);
-    if (m_hasHtml) {
+    if (m_hasHtml)
+    {
         m_htmlPart->setPlainText(plainText);
-    } else {
+    }
+    else
+    {
         // Plain-only from now on: the HTML text and embedded objects go with the old part.
         m_htmlPart.reset();
-        m_builder.constructTextPart(vmime::mediaType(vmime::mediaTypes::TEXT,
-                                                     vmime::mediaTypes::TEXT_PLAIN));
+        m_builder.constructTextPart(
+            vmime::mediaType(vmime::mediaTypes::TEXT, vmime::mediaTypes::TEXT_PLAIN));
         vmime::shared_ptr<vmime::plainTextPart> plainPart =
             vmime::dynamicCast<vmime::plainTextPart>(m_builder.getTextPart());
         plainPart->setCharset(Utf8());
@@ -172,8 +189,10 @@ void cEmailBuilder::ApplyOptionalHeaders(vmime::message& message) const
         {vmime::fields::ORGANIZATION, &m_organization},
         {vmime::fields::USER_AGENT, &m_userAgent},
     };
-    for (const auto& field : optionalFields) {
-        if (!field.second->empty()) {
+    for (const auto& field : optionalFields)
+    {
+        if (!field.second->empty())
+        {
             SetFieldText(header, field.first, *field.second);
         }
     }
@@ -181,14 +200,14 @@ void cEmailBuilder::ApplyOptionalHeaders(vmime::message& message) const
 
 std::wstring cEmailBuilder::Generate()
 {
-    const size_t maxLineLength =
-        vmime::generationContext::getDefaultContext().getMaxLineLength();
+    const size_t maxLineLength = vmime::generationContext::getDefaultContext().getMaxLineLength();
     return Utf8ToWide(BuildMessage()->generate(maxLineLength, 0));
 }
 
 vmime::mediaType cEmailBuilder::GetMimeType(const wchar_t* mimeType, const wchar_t* path) const
 {
-    if (mimeType[0] != 0) {
+    if (mimeType[0] != 0)
+    {
         return vmime::mediaType(WideToUtf8(mimeType));
     }
     return MimeTypeOfPath(m_mimeTypes, path);
@@ -202,12 +221,13 @@ vmime::shared_ptr<vmime::mailbox> cEmailBuilder::ParseMailbox(const wchar_t* add
     const std::string::size_type close = text.find('>');
     // "<address>" counts as a name-and-address text with an empty name: taken whole, the
     // library would read "<user" as the local part and "host>" as the domain.
-    if (open != std::string::npos && close != std::string::npos && close > open) {
+    if (open != std::string::npos && close != std::string::npos && close > open)
+    {
         const vmime::emailAddress email(text.substr(open + 1, close - open - 1));
         return vmime::make_shared<vmime::mailbox>(Utf8Text(text.substr(0, open)), email);
     }
     return vmime::make_shared<vmime::mailbox>(vmime::emailAddress(text));
 }
 
-}  // namespace wrapper
-}  // namespace vmime
+} // namespace wrapper
+} // namespace vmime

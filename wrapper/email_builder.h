@@ -88,7 +88,7 @@ private:
     std::string m_mimeTypes;
 };
 
-}  // namespace wrapper
-}  // namespace vmime
+} // namespace wrapper
+} // namespace vmime
 
 #endif

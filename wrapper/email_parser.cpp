@@ -2,7 +2,6 @@
 // header fetched with the message, without downloading its body.
 #include "wrapper/email_parser.h"
 
-
 #include <vmime/addressList.hpp>
 #include <vmime/constants.hpp>
 #include <vmime/header.hpp>
@@ -29,7 +28,7 @@ std::wstring AddressOf(const vmime::mailbox& mailbox)
     return Utf8ToWide(mailbox.getEmail().toString());
 }
 
-}  // namespace
+} // namespace
 
 cEmailParser::cEmailParser(vmime::shared_ptr<vmime::net::folder> folder,
                            vmime::shared_ptr<vmime::net::message> message, const char* protocol)
@@ -114,9 +113,12 @@ vmime::shared_ptr<const vmime::header> cEmailParser::GetHeader() const
 void cEmailParser::Delete()
 {
     const MailProtocol* protocol = ProtocolOfChannel(m_protocol);
-    if (protocol && protocol->deletesByNumber) {
+    if (protocol && protocol->deletesByNumber)
+    {
         m_folder->deleteMessages(vmime::net::messageSet::byNumber(m_message->getNumber()));
-    } else {
+    }
+    else
+    {
         m_folder->deleteMessages(vmime::net::messageSet::byUID(m_message->getUID()));
     }
 }
@@ -130,7 +132,8 @@ vmime::shared_ptr<Value> cEmailParser::FindFieldValue(const char* field) const
 std::wstring cEmailParser::GetMailboxField(const char* field, std::wstring* name) const
 {
     const auto mailbox = FindFieldValue<vmime::mailbox>(field);
-    if (name) {
+    if (name)
+    {
         *name = mailbox ? TextToWide(mailbox->getName()) : std::wstring();
     }
     return mailbox ? AddressOf(*mailbox) : std::wstring();
@@ -140,16 +143,20 @@ void cEmailParser::GetAddressListField(const char* field, std::vector<std::wstri
                                        std::vector<std::wstring>* names) const
 {
     const auto list = FindFieldValue<vmime::addressList>(field);
-    if (!list) {
+    if (!list)
+    {
         return;
     }
     const auto mailboxes = list->toMailboxList();
-    for (std::size_t i = 0; i < mailboxes->getMailboxCount(); ++i) {
+    for (std::size_t i = 0; i < mailboxes->getMailboxCount(); ++i)
+    {
         const auto mailbox = mailboxes->getMailboxAt(i);
-        if (addresses) {
+        if (addresses)
+        {
             addresses->push_back(AddressOf(*mailbox));
         }
-        if (names) {
+        if (names)
+        {
             names->push_back(TextToWide(mailbox->getName()));
         }
     }
@@ -166,5 +173,5 @@ vmime::shared_ptr<const vmime::datetime> cEmailParser::GetDateField(const char* 
     return FindFieldValue<vmime::datetime>(field);
 }
 
-}  // namespace wrapper
-}  // namespace vmime
+} // namespace wrapper
+} // namespace vmime

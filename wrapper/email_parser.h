@@ -132,7 +132,7 @@ private:
     std::string m_protocol;
 };
 
-}  // namespace wrapper
-}  // namespace vmime
+} // namespace wrapper
+} // namespace vmime
 
 #endif

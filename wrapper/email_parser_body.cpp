@@ -36,9 +36,12 @@ std::string DecodedBytes(const vmime::contentHandler& contents)
 {
     std::string bytes;
     vmime::utility::outputStreamStringAdapter output(bytes);
-    try {
+    try
+    {
         contents.extract(output);
-    } catch (const vmime::exceptions::no_encoder_available&) {
+    }
+    catch (const vmime::exceptions::no_encoder_available&)
+    {
         bytes.clear();
         contents.extractRaw(output);
     }
@@ -67,18 +70,22 @@ void ClearOutputs(std::wstring& text, std::wstring& mimeType, std::string& data)
 // no text vmime can show, and its source and attachments stay whole.
 vmime::shared_ptr<vmime::messageParser> TextPartsOf(vmime::shared_ptr<vmime::message> message)
 {
-    try {
+    try
+    {
         return vmime::make_shared<vmime::messageParser>(message);
-    } catch (const vmime::exceptions::no_factory_available&) {
+    }
+    catch (const vmime::exceptions::no_factory_available&)
+    {
         return vmime::make_shared<vmime::messageParser>(vmime::make_shared<vmime::message>());
     }
 }
 
-}  // namespace
+} // namespace
 
 void cEmailParser::ParseMessage()
 {
-    if (m_parser) {
+    if (m_parser)
+    {
         return;
     }
     std::string source;
@@ -87,10 +94,11 @@ void cEmailParser::ParseMessage()
     // The whole message from its first byte; not a peek, so the server marks it seen.
     m_message->extract(output, &progress, 0, static_cast<std::size_t>(-1), false);
     if (ParseGuarded("The message", [&] { return MimeNestingDepth(source, kDeepestNesting); }) >
-        kDeepestNesting) {
-        throw unreadable_message("The message nests its parts more than " +
-                               std::to_string(kDeepestNesting) +
-                               " levels deep, or in a way the parser cannot read safely; it is not parsed.");
+        kDeepestNesting)
+    {
+        throw unreadable_message(
+            "The message nests its parts more than " + std::to_string(kDeepestNesting) +
+            " levels deep, or in a way the parser cannot read safely; it is not parsed.");
     }
     m_source = std::move(source);
 
@@ -103,9 +111,11 @@ void cEmailParser::ParseMessage()
 
 vmime::shared_ptr<const vmime::htmlTextPart> cEmailParser::GetHtmlPart() const
 {
-    for (std::size_t i = 0; i < m_parser->getTextPartCount(); ++i) {
+    for (std::size_t i = 0; i < m_parser->getTextPartCount(); ++i)
+    {
         const auto part = m_parser->getTextPartAt(i);
-        if (IsSubType(*part, vmime::mediaTypes::TEXT_HTML)) {
+        if (IsSubType(*part, vmime::mediaTypes::TEXT_HTML))
+        {
             return vmime::dynamicCast<const vmime::htmlTextPart>(part);
         }
     }
@@ -122,15 +132,18 @@ std::wstring cEmailParser::GetPlainText()
 bool cEmailParser::GetPlainTextBytes(std::string& bytes, vmime::charset& charset)
 {
     ParseMessage();
-    for (std::size_t i = 0; i < m_parser->getTextPartCount(); ++i) {
+    for (std::size_t i = 0; i < m_parser->getTextPartCount(); ++i)
+    {
         const auto part = m_parser->getTextPartAt(i);
-        if (IsSubType(*part, vmime::mediaTypes::TEXT_HTML)) {
+        if (IsSubType(*part, vmime::mediaTypes::TEXT_HTML))
+        {
             const auto& html = dynamic_cast<const vmime::htmlTextPart&>(*part);
             bytes = DecodedBytes(*html.getPlainText());
             charset = PlainAlternativeCharset(*m_parsedMessage, html.getCharset());
             return true;
         }
-        if (IsSubType(*part, vmime::mediaTypes::TEXT_PLAIN)) {
+        if (IsSubType(*part, vmime::mediaTypes::TEXT_PLAIN))
+        {
             bytes = DecodedBytes(*part->getText());
             charset = part->getCharset();
             return true;
@@ -160,12 +173,13 @@ int cEmailParser::GetEmbeddedObjectCount()
     return html ? static_cast<int>(html->getObjectCount()) : 0;
 }
 
-bool cEmailParser::GetEmbeddedObjectAt(unsigned int index, std::wstring& id,
-                                       std::wstring& mimeType, std::string& data)
+bool cEmailParser::GetEmbeddedObjectAt(unsigned int index, std::wstring& id, std::wstring& mimeType,
+                                       std::string& data)
 {
     ParseMessage();
     const auto html = GetHtmlPart();
-    if (!html || index >= html->getObjectCount()) {
+    if (!html || index >= html->getObjectCount())
+    {
         ClearOutputs(id, mimeType, data);
         return false;
     }
@@ -186,17 +200,18 @@ bool cEmailParser::GetAttachmentAt(unsigned int index, std::wstring& name, std::
                                    std::string& data)
 {
     ParseMessage();
-    if (index >= m_attachments.size()) {
+    if (index >= m_attachments.size())
+    {
         ClearOutputs(name, mimeType, data);
         return false;
     }
     const auto attachment = m_attachments[index];
-    name = Utf8ToWide(
-        attachment->getName().getConvertedText(vmime::charset(vmime::charsets::UTF_8)));
+    name =
+        Utf8ToWide(attachment->getName().getConvertedText(vmime::charset(vmime::charsets::UTF_8)));
     mimeType = MediaTypeText(attachment->getType());
     data = DecodedBytes(*attachment->getData());
     return true;
 }
 
-}  // namespace wrapper
-}  // namespace vmime
+} // namespace wrapper
+} // namespace vmime

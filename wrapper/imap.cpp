@@ -37,12 +37,15 @@ vmime::net::folder::path FolderPath(const std::string& name)
 {
     vmime::net::folder::path path;
     std::size_t start = 0;
-    while (start <= name.size()) {
+    while (start <= name.size())
+    {
         std::size_t end = name.find('/', start);
-        if (end == std::string::npos) {
+        if (end == std::string::npos)
+        {
             end = name.size();
         }
-        if (end > start) {
+        if (end > start)
+        {
             path.appendComponent(vmime::word(name.substr(start, end - start), Utf8()));
         }
         start = end + 1;
@@ -61,12 +64,15 @@ std::vector<vmime::net::messageSet> SetsOf(std::vector<Value> values)
     std::sort(values.begin(), values.end());
     values.erase(std::unique(values.begin(), values.end()), values.end());
     std::vector<vmime::net::messageSet> sets;
-    for (std::size_t start = 0; start < values.size(); start += kMessagesPerLookup) {
+    for (std::size_t start = 0; start < values.size(); start += kMessagesPerLookup)
+    {
         const std::size_t end = std::min(values.size(), start + kMessagesPerLookup);
         vmime::net::messageSet set = vmime::net::messageSet::empty();
-        for (std::size_t first = start; first < end;) {
+        for (std::size_t first = start; first < end;)
+        {
             std::size_t last = first;
-            while (last + 1 < end && values[last + 1] == values[last] + 1) {
+            while (last + 1 < end && values[last + 1] == values[last] + 1)
+            {
                 ++last;
             }
             set.addRange(Range(values[first], values[last]));
@@ -83,7 +89,7 @@ bool CanHoldMessages(vmime::net::folder& folder)
             vmime::net::folderAttributes::TYPE_CONTAINS_MESSAGES) != 0;
 }
 
-}  // namespace
+} // namespace
 
 cImap::cImap(const wchar_t* server, unsigned short port, int securityMode, bool allowUntrusted,
              unsigned short rootCaResourceId)
@@ -109,7 +115,8 @@ void cImap::SetCredentials(const wchar_t* user, const wchar_t* password)
 
 void cImap::Connect()
 {
-    if (m_store) {
+    if (m_store)
+    {
         return;
     }
     const auto store = m_settings.NewStore(kImapProtocol, m_session);
@@ -121,8 +128,10 @@ void cImap::Connect()
 void cImap::ListFolders(std::vector<std::wstring>& folders)
 {
     Connect();
-    for (const auto& folder : m_store->getRootFolder()->getFolders(true)) {
-        if (CanHoldMessages(*folder)) {
+    for (const auto& folder : m_store->getRootFolder()->getFolders(true))
+    {
+        if (CanHoldMessages(*folder))
+        {
             folders.push_back(Utf8ToWide(folder->getFullPath().toString("/", Utf8())));
         }
     }
@@ -130,16 +139,19 @@ void cImap::ListFolders(std::vector<std::wstring>& folders)
 
 void cImap::OpenFolder(std::wstring name)
 {
-    if (m_folder && name == m_folderName) {
+    if (m_folder && name == m_folderName)
+    {
         return;
     }
     Connect();
-    if (name.find(L'\\') != std::wstring::npos) {
+    if (name.find(L'\\') != std::wstring::npos)
+    {
         throw vmime::exception("Please use slashes instead of backslashes in folder paths!");
     }
     const auto folder = m_store->getFolder(FolderPath(WideToUtf8(name)));
     folder->open(vmime::net::folder::MODE_READ_WRITE, false);
-    if (m_folder) {
+    if (m_folder)
+    {
         m_folder->close(true);
     }
     m_folder = folder;
@@ -153,7 +165,8 @@ std::wstring cImap::GetOpenFolderName() const
 
 int cImap::GetMessageCount()
 {
-    if (!m_folder) {
+    if (!m_folder)
+    {
         OpenFolder(kDefaultFolder);
     }
     return static_cast<int>(m_folder->getMessageCount());
@@ -161,10 +174,12 @@ int cImap::GetMessageCount()
 
 cEmailParser* cImap::FetchMessage(int index)
 {
-    if (!m_folder) {
+    if (!m_folder)
+    {
         OpenFolder(kDefaultFolder);
     }
-    if (index < 0 || index >= static_cast<int>(m_folder->getMessageCount())) {
+    if (index < 0 || index >= static_cast<int>(m_folder->getMessageCount()))
+    {
         return nullptr;
     }
     const auto message = m_folder->getMessage(static_cast<std::size_t>(index) + 1);
@@ -176,7 +191,8 @@ cEmailParser* cImap::FetchMessage(int index)
 
 std::uint32_t cImap::GetUidValidity()
 {
-    if (!m_folder) {
+    if (!m_folder)
+    {
         OpenFolder(kDefaultFolder);
     }
     return vmime::dynamicCast<vmime::net::imap::IMAPFolder>(m_folder)->getUIDValidity();
@@ -184,13 +200,16 @@ std::uint32_t cImap::GetUidValidity()
 
 std::vector<MessageUid> cImap::GetUids(const std::vector<int>& indexes)
 {
-    if (!m_folder) {
+    if (!m_folder)
+    {
         OpenFolder(kDefaultFolder);
     }
     const int count = static_cast<int>(m_folder->getMessageCount());
     std::vector<std::size_t> numbers;
-    for (int index : indexes) {
-        if (index >= 0 && index < count) {
+    for (int index : indexes)
+    {
+        if (index >= 0 && index < count)
+        {
             numbers.push_back(static_cast<std::size_t>(index) + 1);
         }
     }
@@ -199,20 +218,24 @@ std::vector<MessageUid> cImap::GetUids(const std::vector<int>& indexes)
 
 std::vector<MessageUid> cImap::FindUids(const std::vector<std::uint32_t>& uids)
 {
-    if (!m_folder) {
+    if (!m_folder)
+    {
         OpenFolder(kDefaultFolder);
     }
-    return MessageUids(SetsOf<vmime::net::UIDMessageRange>(
-        std::vector<unsigned long>(uids.begin(), uids.end())));
+    return MessageUids(
+        SetsOf<vmime::net::UIDMessageRange>(std::vector<unsigned long>(uids.begin(), uids.end())));
 }
 
 std::vector<MessageUid> cImap::MessageUids(const std::vector<vmime::net::messageSet>& sets)
 {
     std::vector<MessageUid> found;
-    for (const auto& set : sets) {
-        for (const auto& message : m_folder->getMessages(set)) {
-            found.push_back({static_cast<int>(message->getNumber()) - 1,
-                             static_cast<std::uint32_t>(std::stoul(std::string(message->getUID())))});
+    for (const auto& set : sets)
+    {
+        for (const auto& message : m_folder->getMessages(set))
+        {
+            found.push_back(
+                {static_cast<int>(message->getNumber()) - 1,
+                 static_cast<std::uint32_t>(std::stoul(std::string(message->getUID())))});
         }
     }
     std::sort(found.begin(), found.end(),
@@ -222,7 +245,8 @@ std::vector<MessageUid> cImap::MessageUids(const std::vector<vmime::net::message
 
 void cImap::Close()
 {
-    if (m_folder) {
+    if (m_folder)
+    {
         m_folder->close(true);
     }
     m_folder.reset();
@@ -230,5 +254,5 @@ void cImap::Close()
     ReleaseSession(m_session);
 }
 
-}  // namespace wrapper
-}  // namespace vmime
+} // namespace wrapper
+} // namespace vmime

@@ -97,7 +97,7 @@ private:
     std::wstring m_folderName;
 };
 
-}  // namespace wrapper
-}  // namespace vmime
+} // namespace wrapper
+} // namespace vmime
 
 #endif

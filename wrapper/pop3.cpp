@@ -31,7 +31,8 @@ void cPop3::SetCredentials(const wchar_t* user, const wchar_t* password)
 
 void cPop3::Connect()
 {
-    if (m_folder) {
+    if (m_folder)
+    {
         return;
     }
     m_store = m_settings.NewStore(kPop3Protocol, m_session);
@@ -54,21 +55,23 @@ int cPop3::GetMessageCount()
 cEmailParser* cPop3::FetchMessage(int index)
 {
     Connect();
-    if (index < 0 || index >= static_cast<int>(m_folder->getMessageCount())) {
+    if (index < 0 || index >= static_cast<int>(m_folder->getMessageCount()))
+    {
         return nullptr;
     }
     const auto message = m_folder->getMessage(static_cast<std::size_t>(index) + 1);
     // The header alone: the library's POP3 folder refuses to fetch flags.
     ParseGuarded("The header of the message", [&] {
-        m_folder->fetchMessage(message,
-                               vmime::net::fetchAttributes(vmime::net::fetchAttributes::FULL_HEADER));
+        m_folder->fetchMessage(message, vmime::net::fetchAttributes(
+                                            vmime::net::fetchAttributes::FULL_HEADER));
     });
     return new cEmailParser(m_folder, message, kPop3Protocol.channel);
 }
 
 void cPop3::Close()
 {
-    if (m_folder) {
+    if (m_folder)
+    {
         // With expunge nothing is sent; without it the library would reset the deletions.
         m_folder->close(true);
     }
@@ -78,5 +81,5 @@ void cPop3::Close()
     ReleaseSession(m_session);
 }
 
-}  // namespace wrapper
-}  // namespace vmime
+} // namespace wrapper
+} // namespace vmime

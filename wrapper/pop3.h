@@ -53,7 +53,7 @@ private:
     vmime::shared_ptr<vmime::net::folder> m_folder;
 };
 
-}  // namespace wrapper
-}  // namespace vmime
+} // namespace wrapper
+} // namespace vmime
 
 #endif

@@ -14,7 +14,7 @@ namespace {
 const unsigned short kSubmissionPort = 587;
 const unsigned kProgressIntervalMs = 1000;
 
-}  // namespace
+} // namespace
 
 cSmtp::cSmtp(const wchar_t* server, unsigned short port, int securityMode, bool allowUntrusted,
              unsigned short rootCaResourceId)
@@ -36,7 +36,8 @@ void cSmtp::Send(cEmailBuilder& builder)
     vmime::shared_ptr<vmime::net::session> session;
     // However the send ends, the session's copy of the password is zeroed when it goes (after
     // the transport, which is declared later).
-    const struct SessionRelease {
+    const struct SessionRelease
+    {
         vmime::shared_ptr<vmime::net::session>& session;
         ~SessionRelease() { ReleaseSession(session); }
     } release{session};
@@ -50,5 +51,5 @@ void cSmtp::Send(cEmailBuilder& builder)
     transport->disconnect();
 }
 
-}  // namespace wrapper
-}  // namespace vmime
+} // namespace wrapper
+} // namespace vmime

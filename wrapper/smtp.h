@@ -34,7 +34,7 @@ private:
     ConnectionSettings m_settings;
 };
 
-}  // namespace wrapper
-}  // namespace vmime
+} // namespace wrapper
+} // namespace vmime
 
 #endif

@@ -24,15 +24,21 @@ std::string Utf16LeBytes(const std::wstring& text)
     const std::uint32_t kReplacement = 0xFFFD;
     std::string bytes;
     bytes.reserve(text.size() * 2);
-    for (const wchar_t element : text) {
+    for (const wchar_t element : text)
+    {
         std::uint32_t value = static_cast<std::uint32_t>(element);
-        if (value <= 0xFFFF) {
+        if (value <= 0xFFFF)
+        {
             AppendUnitLittleEndian(bytes, value);
-        } else if (value <= kLastCodePoint) {
+        }
+        else if (value <= kLastCodePoint)
+        {
             value -= 0x10000;
             AppendUnitLittleEndian(bytes, 0xD800 + (value >> 10));
             AppendUnitLittleEndian(bytes, 0xDC00 + (value & 0x3FF));
-        } else {
+        }
+        else
+        {
             AppendUnitLittleEndian(bytes, kReplacement);
         }
     }
@@ -44,7 +50,8 @@ std::wstring WideFromUtf16LeBytes(const std::string& bytes)
 {
     std::wstring text;
     text.reserve(bytes.size() / 2);
-    for (std::size_t i = 0; i + 1 < bytes.size(); i += 2) {
+    for (std::size_t i = 0; i + 1 < bytes.size(); i += 2)
+    {
         const std::uint32_t low = static_cast<unsigned char>(bytes[i]);
         const std::uint32_t high = static_cast<unsigned char>(bytes[i + 1]);
         text.push_back(static_cast<wchar_t>(low | (high << 8)));
@@ -57,9 +64,12 @@ std::wstring WideFromUtf16LeBytes(const std::string& bytes)
 vmime::shared_ptr<vmime::charsetConverter> NewConverter(const vmime::charset& source,
                                                         const vmime::charset& target)
 {
-    try {
+    try
+    {
         return vmime::charsetConverter::create(source, target);
-    } catch (const vmime::exceptions::charset_conv_error&) {
+    }
+    catch (const vmime::exceptions::charset_conv_error&)
+    {
         throw vmime::exceptions::charset_conv_error("Unknown charset: " + source.getName());
     }
 }
@@ -72,11 +82,13 @@ vmime::shared_ptr<vmime::charsetConverter> ConverterFor(const vmime::charset& so
 {
     const vmime::charset utf8(vmime::charsets::UTF_8);
     const vmime::charset utf16(kUtf16Le);
-    if (source == utf16 && target == utf8) {
+    if (source == utf16 && target == utf8)
+    {
         thread_local const auto toUtf8 = NewConverter(utf16, utf8);
         return toUtf8;
     }
-    if (source == utf8 && target == utf16) {
+    if (source == utf8 && target == utf16)
+    {
         thread_local const auto fromUtf8 = NewConverter(utf8, utf16);
         return fromUtf8;
     }
@@ -87,7 +99,8 @@ std::string Convert(const std::string& input, const vmime::charset& source,
                     const vmime::charset& target)
 {
     std::string output;
-    if (source == target) {
+    if (source == target)
+    {
         output = input;
         return output;
     }

@@ -18,7 +18,7 @@ public:
     const char* name() const throw() override { return "unreadable_message"; }
 };
 
-}  // namespace wrapper
-}  // namespace vmime
+} // namespace wrapper
+} // namespace vmime
 
 #endif

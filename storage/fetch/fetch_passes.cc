@@ -52,8 +52,8 @@ void with_mailbox(const MailboxAccess& access, Fetch fetch)
     }
     catch (const std::exception& failure)
     {
-        throw EngineError("Reading INBOX on the mail server " + access.host + " failed: " +
-                          failure.what());
+        throw EngineError("Reading INBOX on the mail server " + access.host +
+                          " failed: " + failure.what());
     }
 }
 

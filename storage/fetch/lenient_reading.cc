@@ -22,7 +22,7 @@ namespace {
 enum class Decoding
 {
     exact,
-    invalid_bytes,    // the bytes are not all of the stated charset
+    invalid_bytes, // the bytes are not all of the stated charset
     unknown_charset,
 };
 
@@ -53,7 +53,7 @@ Decoding strict_decoding(const std::string& bytes, const vmime::charset& charset
     }
     catch (const vmime::exceptions::charset_conv_error&)
     {
-        return Decoding::invalid_bytes;  // such as an escape sequence that the charset lacks
+        return Decoding::invalid_bytes; // such as an escape sequence that the charset lacks
     }
 }
 
@@ -137,7 +137,8 @@ void read_body(cEmailParser& message, EmailRow& row)
     }
     catch (const vmime::wrapper::unreadable_message& refusal)
     {
-        add_problem(row, std::string("its body cannot be read, so it is left empty: ") + refusal.what());
+        add_problem(row,
+                    std::string("its body cannot be read, so it is left empty: ") + refusal.what());
     }
 }
 

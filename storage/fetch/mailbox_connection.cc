@@ -31,8 +31,9 @@ std::unique_ptr<cImap> open_mailbox(const MailboxAccess& access)
 {
     WideCredentials credentials = read_credentials_wide(access.credentials_file);
     if (holds_placeholder_surname(credentials.user))
-        throw EngineError("The user name in " + access.credentials_file +
-                          " is still the sample one; write the mailbox's user name on its first line");
+        throw EngineError(
+            "The user name in " + access.credentials_file +
+            " is still the sample one; write the mailbox's user name on its first line");
     vmime::wrapper::SetTraceCallback(ignore_trace, 3);
     try
     {

@@ -10,9 +10,9 @@
 // How a scan reads the mailbox for the criteria of its WHERE condition.
 enum class ScanPass
 {
-    whole_folder,  // nothing restricts the scan
-    one_message,   // a UID equality alone names one position
-    search,        // the IMAP SEARCH of the criteria selects the messages
+    whole_folder, // nothing restricts the scan
+    one_message,  // a UID equality alone names one position
+    search,       // the IMAP SEARCH of the criteria selects the messages
 };
 
 ScanPass choose_pass(const CriteriaList& criteria);

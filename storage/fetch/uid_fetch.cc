@@ -29,7 +29,8 @@ std::unique_ptr<cEmailParser> fetch_carrying(cImap& connection, MessageUid wante
             return nullptr;
         wanted = now.front();
     }
-    throw EngineError("The messages of INBOX kept moving while the statement read them; run it again");
+    throw EngineError(
+        "The messages of INBOX kept moving while the statement read them; run it again");
 }
 
 } // namespace

@@ -69,7 +69,9 @@ void read_private_file(const std::string& path, std::string& content)
     OpenFile file(path);
     if (file.descriptor < 0)
         fail(path, std::string("cannot be opened: ") + std::strerror(errno));
-    struct stat status{};
+    struct stat status
+    {
+    };
     if (::fstat(file.descriptor, &status) != 0)
         fail(path, std::string("cannot be examined: ") + std::strerror(errno));
     if ((status.st_mode & (S_IRGRP | S_IWGRP | S_IROTH | S_IWOTH)) != 0)

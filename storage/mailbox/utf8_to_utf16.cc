@@ -24,8 +24,9 @@ std::optional<Decoded> decode_one(std::string_view text, size_t at)
         size_t length;
         uint32_t minimum;
     };
-    static const Sequence sequences[] = {
-        {0xE0, 0xC0, 2, 0x80}, {0xF0, 0xE0, 3, 0x800}, {0xF8, 0xF0, 4, 0x10000}};
+    static const Sequence sequences[] = {{0xE0, 0xC0, 2, 0x80},
+                                         {0xF0, 0xE0, 3, 0x800},
+                                         {0xF8, 0xF0, 4, 0x10000}};
     const Sequence* sequence = nullptr;
     for (const auto& candidate : sequences)
         if ((lead & candidate.mask) == candidate.pattern)

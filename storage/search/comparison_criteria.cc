@@ -14,13 +14,17 @@ struct NamedColumn
 
 // In the order in which the row fills them.
 const NamedColumn kColumns[] = {
-    {"UID", Column::uid},         {"from", Column::from}, {"to", Column::to},
-    {"cc", Column::cc},           {"subject", Column::subject}, {"body", Column::body},
+    {"UID", Column::uid},
+    {"from", Column::from},
+    {"to", Column::to},
+    {"cc", Column::cc},
+    {"subject", Column::subject},
+    {"body", Column::body},
     {"messagedate", Column::messagedate},
 };
 
 // The text field that a text column fills; null for the other columns.
-std::string SearchCriteria::* text_member(Column column)
+std::string SearchCriteria::*text_member(Column column)
 {
     for (const auto& named : kColumns)
         if (named.column == column)

@@ -11,14 +11,29 @@
 #include <vector>
 
 // The columns of the mailbox table that a comparison can restrict.
-enum class Column { none, from, to, cc, subject, body, messagedate, uid };
+enum class Column
+{
+    none,
+    from,
+    to,
+    cc,
+    subject,
+    body,
+    messagedate,
+    uid
+};
 
 // The column that the row fills at zero-based `position` (UID, from, to, cc, subject, body,
 // messagedate); none beyond them.
 Column column_at(unsigned position);
 
 // How the host must read a value compared with the column.
-enum class ValueKind { text, number, date };
+enum class ValueKind
+{
+    text,
+    number,
+    date
+};
 ValueKind value_kind(Column column);
 
 // A value read as its column's kind asks: the UTF-8 bytes of a text, an integer, a calendar time.
@@ -27,17 +42,17 @@ using ComparisonValue = std::variant<std::string, int64_t, CalendarTime>;
 // How the host compares the column with a value: the type its comparator works in.
 enum class ComparisonType
 {
-    text,           // as strings, under the comparison's collation
-    temporal,       // as dates and times
-    exact_integer,  // as integers
-    other,          // as doubles, decimals, times of day, rows ...
+    text,          // as strings, under the comparison's collation
+    temporal,      // as dates and times
+    exact_integer, // as integers
+    other,         // as doubles, decimals, times of day, rows ...
 };
 
 // What the collation of a text comparison holds equal, as far as a search key depends on it.
 struct TextCollation
 {
-    bool code_points = false;  // equal texts have the same characters (a binary collation)
-    bool lossless = true;      // the column holds every character; else '?' may stand for one
+    bool code_points = false; // equal texts have the same characters (a binary collation)
+    bool lossless = true;     // the column holds every character; else '?' may stand for one
 };
 
 // One value of a comparison: absent when it cannot restrict the search (it is not a constant,
@@ -50,11 +65,11 @@ struct ComparedValue
 
 enum class ComparisonForm
 {
-    equality,     // column = value
-    in_list,      // column IN (value, ...)
-    lower_bound,  // column > value, column >= value
-    upper_bound,  // column < value, column <= value
-    between,      // column BETWEEN value AND value
+    equality,    // column = value
+    in_list,     // column IN (value, ...)
+    lower_bound, // column > value, column >= value
+    upper_bound, // column < value, column <= value
+    between,     // column BETWEEN value AND value
 };
 
 // A comparison of a column of the scanned table with values, as the condition walk reads it from
@@ -64,7 +79,7 @@ struct Comparison
     ComparisonForm form;
     Column column;
     std::vector<ComparedValue> values;
-    TextCollation collation = {};  // of a text comparison
+    TextCollation collation = {}; // of a text comparison
 };
 
 // The text that a mail server's search finds in every value that `collation` holds equal to

@@ -12,13 +12,17 @@
 struct ConditionNode
 {
     CriteriaList alternatives;
-    const void* item;  // the host's condition item; the node compares it for identity only
+    const void* item; // the host's condition item; the node compares it for identity only
 };
 
 // Filled by the condition walk, children before their parent; only the top is touched.
 using ConditionStack = std::vector<ConditionNode>;
 
-enum class Connective { all, any };  // AND, OR
+enum class Connective
+{
+    all,
+    any
+}; // AND, OR
 
 // The lists of a condition's arguments combined, taken from the last argument to the first:
 // under AND the non-empty lists folded (an empty list restricts nothing, so it takes no part);

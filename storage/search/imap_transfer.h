@@ -18,7 +18,7 @@ struct ResponseBuffer
 {
     std::string data;
     bool out_of_memory = false;
-    bool line_cut = false;  // libcurl dropped part of a line that was too long
+    bool line_cut = false; // libcurl dropped part of a line that was too long
 };
 
 // libcurl's write callback: appends the piece to the ResponseBuffer `buffer`. Returns `count`
@@ -46,8 +46,8 @@ private:
     struct Handle;
     const std::string m_url;
     ResponseBuffer m_response;
-    char m_errorText[256] = "";  // CURL_ERROR_SIZE
-    std::unique_ptr<Handle> m_handle;  // last: libcurl writes into the members above until it goes
+    char m_errorText[256] = "";       // CURL_ERROR_SIZE
+    std::unique_ptr<Handle> m_handle; // last: libcurl writes into the members above until it goes
 };
 
 #endif

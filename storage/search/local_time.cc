@@ -13,8 +13,8 @@ int64_t days_to_month(int64_t year, int64_t month)
     const int64_t era = (year >= 0 ? year : year - 399) / 400;
     const int64_t year_of_era = year - era * 400;
     const int64_t day_of_year = (153 * (month > 2 ? month - 3 : month + 9) + 2) / 5;
-    const int64_t day_of_era =
-        year_of_era * 365 + year_of_era / 4 - year_of_era / 100 + day_of_year;
+    const int64_t day_of_era = year_of_era * 365 + year_of_era / 4 - year_of_era / 100 +
+                               day_of_year;
     return era * 146097 + day_of_era - 719468;
 }
 
@@ -25,8 +25,8 @@ CalendarTime first_real_time_from(const CalendarTime& time)
         return {time.year, 1, 1, 0, 0, 0};
     if (time.day == 0)
         return {time.year, time.month, 1, 0, 0, 0};
-    const int64_t month_length =
-        days_to_month(time.year, time.month + 1) - days_to_month(time.year, time.month);
+    const int64_t month_length = days_to_month(time.year, time.month + 1) -
+                                 days_to_month(time.year, time.month);
     if (time.day > month_length)
         return {time.year, time.month + 1, 1, 0, 0, 0};
     return time;

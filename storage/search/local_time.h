@@ -7,8 +7,8 @@
 struct CalendarTime
 {
     int year = 0;
-    int month = 0;   // 1 to 12; the host also gives 0
-    int day = 0;     // 1 to 31; the host also gives 0
+    int month = 0; // 1 to 12; the host also gives 0
+    int day = 0;   // 1 to 31; the host also gives 0
     int hour = 0;
     int minute = 0;
     int second = 0;

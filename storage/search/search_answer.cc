@@ -44,8 +44,9 @@ bool is_search_word(std::string_view word)
 
 [[noreturn]] void not_whole(const UidRange& range, const std::string& why)
 {
-    throw EngineError("The mail server's answer to the search of UIDs " + std::to_string(range.first) +
-                      " to " + std::to_string(range.last) + " is not whole (" + why +
+    throw EngineError("The mail server's answer to the search of UIDs " +
+                      std::to_string(range.first) + " to " + std::to_string(range.last) +
+                      " is not whole (" + why +
                       "); messages could be missing, so the statement stops");
 }
 

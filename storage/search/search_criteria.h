@@ -15,13 +15,13 @@ constexpr int64_t kNoUpperBound = std::numeric_limits<int64_t>::max();
 // case counts) and its date lies in [since, before]. An empty text constrains nothing.
 struct SearchCriteria
 {
-    int32_t index = -1;     // zero-based position from a UID equality; -1 = none
+    int32_t index = -1; // zero-based position from a UID equality; -1 = none
     std::string from;
     std::string to;
     std::string cc;
     std::string subject;
     std::string body;
-    int64_t since = kNoLowerBound;   // calendar seconds (local_time.h)
+    int64_t since = kNoLowerBound; // calendar seconds (local_time.h)
     int64_t before = kNoUpperBound;
 };
 
@@ -32,13 +32,13 @@ using CriteriaList = std::vector<SearchCriteria>;
 struct TextField
 {
     const char* column;
-    std::string SearchCriteria::* member;
+    std::string SearchCriteria::*member;
 };
 
 // The five text fields in their fixed order.
 constexpr TextField kTextFields[] = {
-    {"from", &SearchCriteria::from},       {"to", &SearchCriteria::to},
-    {"cc", &SearchCriteria::cc},           {"subject", &SearchCriteria::subject},
+    {"from", &SearchCriteria::from}, {"to", &SearchCriteria::to},
+    {"cc", &SearchCriteria::cc},     {"subject", &SearchCriteria::subject},
     {"body", &SearchCriteria::body},
 };
 

@@ -20,8 +20,9 @@ std::string GeneratedMessage(int position)
     const bool even = position % 2 == 0;
     const char* date = even ? "Fri, 01 Jan 2016 12:00:00 +0000" : "Fri, 01 Jan 2010 12:00:00 +0000";
     const char* to = even ? "even@example.org" : "odd@example.org";
-    return "From: generator@example.org\r\nTo: " + std::string(to) + "\r\nSubject: " + GeneratedSubject(position) +
-           "\r\nDate: " + date + "\r\nMessage-ID: <generated" + std::to_string(position) +
+    return "From: generator@example.org\r\nTo: " + std::string(to) +
+           "\r\nSubject: " + GeneratedSubject(position) + "\r\nDate: " + date +
+           "\r\nMessage-ID: <generated" + std::to_string(position) +
            "@example.org>\r\n\r\nMessage " + std::to_string(position) + "\r\n";
 }
 
@@ -58,7 +59,8 @@ void WriteGeneratedMailbox(const std::string& user, int count, uint32_t first_ui
     {
         const std::string message = GeneratedMessage(position);
         // Names sort in position order; Dovecot reads the size from S=.
-        const std::string base = std::to_string(1600000000 + position) + ".M" + std::to_string(position) +
+        const std::string base = std::to_string(1600000000 + position) + ".M" +
+                                 std::to_string(position) +
                                  "P1.generated,S=" + std::to_string(message.size());
         Write(maildir / "cur" / (base + ":2,"), message);
         uidlist += std::to_string(first_uid + static_cast<uint32_t>(position)) + " :" + base + "\n";

@@ -58,8 +58,8 @@ SqlClient::SqlClient(const std::string& socket_path) : m_connection(mysql_init(n
     unsigned timeout = 300;
     mysql_options(m_connection, MYSQL_OPT_READ_TIMEOUT, &timeout);
     mysql_options(m_connection, MYSQL_SET_CHARSET_NAME, "utf8mb4");
-    if (!mysql_real_connect(m_connection, nullptr, "root", nullptr, nullptr, 0,
-                            socket_path.c_str(), CLIENT_MULTI_STATEMENTS))
+    if (!mysql_real_connect(m_connection, nullptr, "root", nullptr, nullptr, 0, socket_path.c_str(),
+                            CLIENT_MULTI_STATEMENTS))
         ADD_FAILURE() << "cannot connect to the test server: " << mysql_error(m_connection);
 }
 

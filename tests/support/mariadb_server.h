@@ -15,9 +15,9 @@ using SqlRow = std::vector<std::optional<std::string>>;
 struct SqlResult
 {
     bool ok = false;
-    unsigned error_number = 0;    // the server's error number when !ok
-    std::string error_text;       // the server's message when !ok
-    std::vector<SqlRow> rows;     // result rows of the last statement that returned any
+    unsigned error_number = 0; // the server's error number when !ok
+    std::string error_text;    // the server's message when !ok
+    std::vector<SqlRow> rows;  // result rows of the last statement that returned any
 };
 
 // One client connection (libmariadb) to a MariaDbServer.

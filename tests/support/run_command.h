@@ -9,7 +9,7 @@ namespace vandrel::test {
 struct CommandResult
 {
     int exit_code = -1;
-    std::string output;  // standard output; standard error goes to the test's own
+    std::string output; // standard output; standard error goes to the test's own
 };
 
 // Runs a program (no shell: the arguments reach it as given) with `input` on its standard

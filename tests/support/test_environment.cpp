@@ -79,20 +79,23 @@ void SaveMessage(const std::string& user, const std::string& raw_message)
 
 int MailboxMessageCount(const std::string& user)
 {
-    std::string output = RunCommandOrDie(Doveadm(user, {"mailbox", "status"}, {"messages", "INBOX"}));
+    std::string output =
+        RunCommandOrDie(Doveadm(user, {"mailbox", "status"}, {"messages", "INBOX"}));
     // "messages=N"
     return std::atoi(output.substr(output.find('=') + 1).c_str());
 }
 
 uint32_t MailboxUidValidity(const std::string& user)
 {
-    std::string output = RunCommandOrDie(Doveadm(user, {"mailbox", "status"}, {"uidvalidity", "INBOX"}));
+    std::string output =
+        RunCommandOrDie(Doveadm(user, {"mailbox", "status"}, {"uidvalidity", "INBOX"}));
     return static_cast<uint32_t>(std::stoul(output.substr(output.find('=') + 1)));
 }
 
 std::vector<uint32_t> MailboxUids(const std::string& user)
 {
-    std::string output = RunCommandOrDie(Doveadm(user, {"fetch"}, {"uid", "mailbox", "INBOX", "all"}, true));
+    std::string output =
+        RunCommandOrDie(Doveadm(user, {"fetch"}, {"uid", "mailbox", "INBOX", "all"}, true));
     std::vector<uint32_t> uids;
     std::istringstream lines(output);
     std::string line;
@@ -104,7 +107,8 @@ std::vector<uint32_t> MailboxUids(const std::string& user)
 
 std::vector<std::string> MailboxFlags(const std::string& user)
 {
-    std::string output = RunCommandOrDie(Doveadm(user, {"fetch"}, {"flags", "mailbox", "INBOX", "all"}, true));
+    std::string output =
+        RunCommandOrDie(Doveadm(user, {"fetch"}, {"flags", "mailbox", "INBOX", "all"}, true));
     std::vector<std::string> flags;
     std::istringstream lines(output);
     std::string line;
@@ -116,8 +120,8 @@ std::vector<std::string> MailboxFlags(const std::string& user)
 
 void AddFlag(const std::string& user, int position, const std::string& flag)
 {
-    RunCommandOrDie(Doveadm(user, {"flags", "add"},
-                            {flag, "mailbox", "INBOX", std::to_string(position + 1)}));
+    RunCommandOrDie(
+        Doveadm(user, {"flags", "add"}, {flag, "mailbox", "INBOX", std::to_string(position + 1)}));
 }
 
 void ExpungeDeleted(const std::string& user)

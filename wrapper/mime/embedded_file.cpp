@@ -15,8 +15,8 @@ using EmbeddedObject = vmime::htmlTextPart::embeddedObject;
 
 bool IsIdCharacter(char c)
 {
-    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
-           c == '-' || c == '.' || c == '@' || c == '_';
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '-' ||
+           c == '.' || c == '@' || c == '_';
 }
 
 // The bytes of the UTF-8 character that begins at `start`: its lead byte and the continuation
@@ -25,7 +25,8 @@ std::string CharacterAt(const std::string& text, std::size_t start)
 {
     std::size_t end = start + 1;
     while (end < text.size() && end - start < 4 &&
-           (static_cast<unsigned char>(text[end]) & 0xC0) == 0x80) {
+           (static_cast<unsigned char>(text[end]) & 0xC0) == 0x80)
+    {
         ++end;
     }
     return text.substr(start, end - start);
@@ -33,16 +34,20 @@ std::string CharacterAt(const std::string& text, std::size_t start)
 
 void CheckId(const vmime::htmlTextPart& part, const std::string& id)
 {
-    if (id.size() < 3) {
+    if (id.size() < 3)
+    {
         throw vmime::exception("An ID for the embedded object is mandatory (min 3 characters).");
     }
-    for (std::size_t i = 0; i < id.size(); ++i) {
-        if (!IsIdCharacter(id[i])) {
+    for (std::size_t i = 0; i < id.size(); ++i)
+    {
+        if (!IsIdCharacter(id[i]))
+        {
             throw vmime::exception("Invalid ID for embedded object: '" + id + "'. Character '" +
                                    CharacterAt(id, i) + "' not allowed.");
         }
     }
-    if (part.hasObject(id)) {
+    if (part.hasObject(id))
+    {
         throw vmime::exception("An embedded objects with the ID '" + id +
                                "' has already been added. The ID's must be unique.");
     }
@@ -57,7 +62,8 @@ vmime::shared_ptr<vmime::contentHandler> OpenFile(const std::string& path)
     vmime::shared_ptr<vmime::utility::file> file = files->create(filePath);
     // Checked before opening: opening a FIFO blocks until a writer comes, and opening a
     // directory succeeds, so that reading it would only fail when generating.
-    if (file->exists() && !file->isFile()) {
+    if (file->exists() && !file->isFile())
+    {
         throw vmime::exceptions::filesystem_exception(
             file->isDirectory() ? "EISDIR: path refers to a directory."
                                 : "The path does not refer to a regular file.",
@@ -67,7 +73,7 @@ vmime::shared_ptr<vmime::contentHandler> OpenFile(const std::string& path)
     return vmime::make_shared<vmime::streamContentHandler>(stream, file->getLength());
 }
 
-}  // namespace
+} // namespace
 
 void AddEmbeddedFile(vmime::htmlTextPart& part, const std::string& path,
                      const vmime::mediaType& type, const std::string& id)
@@ -82,5 +88,5 @@ void AddEmbeddedFile(vmime::htmlTextPart& part, const std::string& path,
         EmbeddedObject(content, encoding, id, type, EmbeddedObject::REFERENCED_BY_ID);
 }
 
-}  // namespace wrapper
-}  // namespace vmime
+} // namespace wrapper
+} // namespace vmime

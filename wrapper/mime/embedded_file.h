@@ -16,7 +16,7 @@ namespace wrapper {
 void AddEmbeddedFile(vmime::htmlTextPart& part, const std::string& path,
                      const vmime::mediaType& type, const std::string& id);
 
-}  // namespace wrapper
-}  // namespace vmime
+} // namespace wrapper
+} // namespace vmime
 
 #endif

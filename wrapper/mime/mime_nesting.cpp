@@ -16,7 +16,8 @@ namespace wrapper {
 namespace {
 
 // A part the parser reads: its bytes [start, end) and how deep it lies (the message is 1).
-struct PartRegion {
+struct PartRegion
+{
     std::size_t start;
     std::size_t end;
     std::size_t depth;
@@ -42,25 +43,31 @@ std::optional<std::size_t> NextDelimiter(const std::string& text, const std::str
 {
     // The parser's search compares the first byte as a signed char with an unsigned one, so a
     // boundary that begins with a byte above 127 is never found; nor is one over 2048 bytes.
-    if (boundary.empty() || static_cast<unsigned char>(boundary[0]) > 127 || boundary.size() > 2048) {
+    if (boundary.empty() || static_cast<unsigned char>(boundary[0]) > 127 || boundary.size() > 2048)
+    {
         return std::nullopt;
     }
-    for (std::size_t pos = from; pos < end; ++pos) {
+    for (std::size_t pos = from; pos < end; ++pos)
+    {
         pos = text.find(boundary, pos);
-        if (pos == std::string::npos || pos >= end) {
+        if (pos == std::string::npos || pos >= end)
+        {
             return std::nullopt;
         }
-        if (pos == 0) {
+        if (pos == 0)
+        {
             continue;
         }
         std::size_t blanks = 0;
-        while (blanks < pos && IsSpaceOrTab(text[pos - blanks - 1])) {
+        while (blanks < pos && IsSpaceOrTab(text[pos - blanks - 1]))
+        {
             ++blanks;
         }
         const std::size_t dashes = pos - blanks;
         const char next = pos + boundary.size() < text.size() ? text[pos + boundary.size()] : '\0';
         if (dashes >= 3 && text.compare(dashes - 3, 3, "\n--") == 0 &&
-            (next == '\r' || next == '\n' || next == '-')) {
+            (next == '\r' || next == '\n' || next == '-'))
+        {
             delimiterStart = dashes - 3 - (dashes >= 4 && text[dashes - 4] == '\r' ? 1 : 0);
             boundaryEnd = pos + boundary.size();
             return pos;
@@ -75,42 +82,54 @@ std::optional<std::string> GuessedBoundary(const std::string& text, std::size_t 
                                            std::size_t end)
 {
     std::size_t pos = start;
-    if (pos + 2 < end && text.compare(pos, 2, "--") == 0) {
+    if (pos + 2 < end && text.compare(pos, 2, "--") == 0)
+    {
         pos += 2;
-    } else {
+    }
+    else
+    {
         pos = text.find("\n--", start);
-        if (pos != std::string::npos && pos + 3 < end) {
+        if (pos != std::string::npos && pos + 3 < end)
+        {
             pos += 3;
         }
     }
-    if (pos == std::string::npos || pos >= end) {
+    if (pos == std::string::npos || pos >= end)
+    {
         return std::string();
     }
     // The parser reads at most 256 bytes into a buffer whose last byte it then clears.
     const std::size_t length = std::min<std::size_t>(end - pos, 256);
     std::string read = text.substr(pos, length);
-    if (length == 256) {
+    if (length == 256)
+    {
         read[255] = '\0';
     }
     std::size_t skipped = 0;
-    while (skipped < length && IsSpace(read[skipped])) {
+    while (skipped < length && IsSpace(read[skipped]))
+    {
         ++skipped;
     }
     std::string boundary;
-    for (std::size_t taken = 0; taken < length && taken < 100; ++taken) {
-        if (skipped + taken >= length) {
+    for (std::size_t taken = 0; taken < length && taken < 100; ++taken)
+    {
+        if (skipped + taken >= length)
+        {
             return std::nullopt;
         }
         const char c = read[skipped + taken];
-        if (c == '\r' || c == '\n') {
+        if (c == '\r' || c == '\n')
+        {
             break;
         }
         boundary += c;
     }
-    if (boundary.empty() || boundary.size() >= 100) {
+    if (boundary.empty() || boundary.size() >= 100)
+    {
         return std::string();
     }
-    while (!boundary.empty() && IsSpace(boundary.back())) {
+    while (!boundary.empty() && IsSpace(boundary.back()))
+    {
         boundary.pop_back();
     }
     return boundary;
@@ -123,13 +142,16 @@ std::optional<std::string> SplittingBoundary(const std::string& text, const Part
 {
     vmime::header header;
     bodyStart = part.start;
-    header.parse(vmime::parsingContext::getDefaultContext(), text, part.start, part.end, &bodyStart);
+    header.parse(vmime::parsingContext::getDefaultContext(), text, part.start, part.end,
+                 &bodyStart);
     const auto contentType = header.findField<vmime::contentTypeField>(vmime::fields::CONTENT_TYPE);
     if (!contentType || bodyStart >= part.end ||
-        contentType->getValue<vmime::mediaType>()->getType() != vmime::mediaTypes::MULTIPART) {
+        contentType->getValue<vmime::mediaType>()->getType() != vmime::mediaTypes::MULTIPART)
+    {
         return std::string();
     }
-    if (contentType->hasBoundary()) {
+    if (contentType->hasBoundary())
+    {
         return contentType->getBoundary();
     }
     return GuessedBoundary(text, bodyStart, part.end);
@@ -143,59 +165,74 @@ void AddChildParts(const std::string& text, const PartRegion& part, std::size_t 
     std::size_t delimiterStart = 0;
     std::size_t boundaryEnd = 0;
     bool lastPart = false;
-    auto delimiter = NextDelimiter(text, boundary, bodyStart, part.end, delimiterStart, boundaryEnd);
-    for (int index = 0; !lastPart && delimiter; ++index) {
+    auto delimiter = NextDelimiter(text, boundary, bodyStart, part.end, delimiterStart,
+                                   boundaryEnd);
+    for (int index = 0; !lastPart && delimiter; ++index)
+    {
         const std::size_t partEnd = delimiterStart;
-        if (boundaryEnd + 1 < part.end && text.compare(boundaryEnd, 2, "--") == 0) {
+        if (boundaryEnd + 1 < part.end && text.compare(boundaryEnd, 2, "--") == 0)
+        {
             lastPart = true;
             boundaryEnd += 2;
         }
-        while (boundaryEnd < part.end && IsSpaceOrTab(text[boundaryEnd])) {
+        while (boundaryEnd < part.end && IsSpaceOrTab(text[boundaryEnd]))
+        {
             ++boundaryEnd;
         }
-        if (boundaryEnd + 1 < part.end && text.compare(boundaryEnd, 2, "\r\n") == 0) {
+        if (boundaryEnd + 1 < part.end && text.compare(boundaryEnd, 2, "\r\n") == 0)
+        {
             boundaryEnd += 2;
-        } else if (boundaryEnd < part.end && text[boundaryEnd] == '\n') {
+        }
+        else if (boundaryEnd < part.end && text[boundaryEnd] == '\n')
+        {
             ++boundaryEnd;
         }
         // What comes before the first delimiter is the prologue, which is not parsed.
-        if (index > 0) {
-            pending.push_back({std::min(partStart, partEnd), std::max(partStart, partEnd), part.depth + 1});
+        if (index > 0)
+        {
+            pending.push_back(
+                {std::min(partStart, partEnd), std::max(partStart, partEnd), part.depth + 1});
         }
         partStart = boundaryEnd;
-        delimiter = NextDelimiter(text, boundary, boundaryEnd, part.end, delimiterStart, boundaryEnd);
+        delimiter = NextDelimiter(text, boundary, boundaryEnd, part.end, delimiterStart,
+                                  boundaryEnd);
     }
     // Without a closing delimiter the rest is one more part. (When the next delimiter lies past
     // the part, the parser takes the rest as its epilogue; counting it as a part only counts more.)
-    if (!lastPart) {
+    if (!lastPart)
+    {
         pending.push_back({partStart, part.end, part.depth + 1});
     }
 }
 
-}  // namespace
+} // namespace
 
 std::size_t MimeNestingDepth(const std::string& text, std::size_t limit)
 {
     std::vector<PartRegion> pending{{0, text.size(), 1}};
     std::size_t deepest = 0;
-    while (!pending.empty()) {
+    while (!pending.empty())
+    {
         const PartRegion part = pending.back();
         pending.pop_back();
         deepest = std::max(deepest, part.depth);
-        if (deepest > limit) {
+        if (deepest > limit)
+        {
             return deepest;
         }
         std::size_t bodyStart = part.start;
         const std::optional<std::string> boundary = SplittingBoundary(text, part, bodyStart);
-        if (!boundary) {
+        if (!boundary)
+        {
             return limit + 1;
         }
-        if (!boundary->empty()) {
+        if (!boundary->empty())
+        {
             AddChildParts(text, part, bodyStart, *boundary, pending);
         }
     }
     return deepest;
 }
 
-}  // namespace wrapper
-}  // namespace vmime
+} // namespace wrapper
+} // namespace vmime

@@ -16,7 +16,7 @@ namespace wrapper {
 // structure the parser would read from undefined bytes counts as deeper than `limit`.
 std::size_t MimeNestingDepth(const std::string& text, std::size_t limit);
 
-}  // namespace wrapper
-}  // namespace vmime
+} // namespace wrapper
+} // namespace vmime
 
 #endif

@@ -17,7 +17,7 @@ namespace wrapper {
 // record has no line end.
 vmime::mediaType MimeTypeOfPath(const std::string& table, const std::wstring& path);
 
-}  // namespace wrapper
-}  // namespace vmime
+} // namespace wrapper
+} // namespace vmime
 
 #endif

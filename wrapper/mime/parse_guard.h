@@ -16,14 +16,17 @@ namespace wrapper {
 template <typename Parse>
 auto ParseGuarded(const char* what, Parse parse) -> decltype(parse())
 {
-    try {
+    try
+    {
         return parse();
-    } catch (const std::logic_error& failure) {
+    }
+    catch (const std::logic_error& failure)
+    {
         throw unreadable_message(std::string(what) + " cannot be parsed: " + failure.what());
     }
 }
 
-}  // namespace wrapper
-}  // namespace vmime
+} // namespace wrapper
+} // namespace vmime
 
 #endif

@@ -17,7 +17,8 @@ namespace wrapper {
 namespace {
 
 // A text part as the message parser lists it: the body part and the part that holds it.
-struct LocatedPart {
+struct LocatedPart
+{
     const vmime::bodyPart* part = nullptr;
     const vmime::bodyPart* parent = nullptr;
 };
@@ -53,14 +54,18 @@ bool IsListedTextPart(const vmime::bodyPart& part)
 LocatedPart FirstListedChild(const vmime::bodyPart& part)
 {
     const auto& body = *part.getBody();
-    for (std::size_t i = 0; i < body.getPartCount(); ++i) {
-        if (IsListedTextPart(*body.getPartAt(i))) {
+    for (std::size_t i = 0; i < body.getPartCount(); ++i)
+    {
+        if (IsListedTextPart(*body.getPartAt(i)))
+        {
             return {body.getPartAt(i).get(), &part};
         }
     }
-    for (std::size_t i = 0; i < body.getPartCount(); ++i) {
+    for (std::size_t i = 0; i < body.getPartCount(); ++i)
+    {
         const LocatedPart found = FirstListedChild(*body.getPartAt(i));
-        if (found.part) {
+        if (found.part)
+        {
             return found;
         }
     }
@@ -70,9 +75,11 @@ LocatedPart FirstListedChild(const vmime::bodyPart& part)
 bool HoldsDirectly(const vmime::bodyPart& node, const LocatedPart& html)
 {
     const auto& body = *node.getBody();
-    for (std::size_t i = 0; i < body.getPartCount(); ++i) {
+    for (std::size_t i = 0; i < body.getPartCount(); ++i)
+    {
         const vmime::bodyPart* child = body.getPartAt(i).get();
-        if (child == html.part || child == html.parent) {
+        if (child == html.part || child == html.parent)
+        {
             return true;
         }
     }
@@ -82,8 +89,10 @@ bool HoldsDirectly(const vmime::bodyPart& node, const LocatedPart& html)
 const vmime::bodyPart* FirstPlainChild(const vmime::bodyPart& node)
 {
     const auto& body = *node.getBody();
-    for (std::size_t i = 0; i < body.getPartCount(); ++i) {
-        if (IsOfType(*body.getPartAt(i), vmime::mediaTypes::TEXT, vmime::mediaTypes::TEXT_PLAIN)) {
+    for (std::size_t i = 0; i < body.getPartCount(); ++i)
+    {
+        if (IsOfType(*body.getPartAt(i), vmime::mediaTypes::TEXT, vmime::mediaTypes::TEXT_PLAIN))
+        {
             return body.getPartAt(i).get();
         }
     }
@@ -96,37 +105,42 @@ const vmime::bodyPart* FindPlainAlternative(const vmime::bodyPart& node, const L
                                             bool& decided)
 {
     if (IsOfType(node, vmime::mediaTypes::MULTIPART, vmime::mediaTypes::MULTIPART_ALTERNATIVE) &&
-        HoldsDirectly(node, html)) {
+        HoldsDirectly(node, html))
+    {
         decided = true;
         return FirstPlainChild(node);
     }
     const auto& body = *node.getBody();
-    for (std::size_t i = 0; i < body.getPartCount(); ++i) {
+    for (std::size_t i = 0; i < body.getPartCount(); ++i)
+    {
         const vmime::bodyPart* plain = FindPlainAlternative(*body.getPartAt(i), html, decided);
-        if (decided) {
+        if (decided)
+        {
             return plain;
         }
     }
     return nullptr;
 }
 
-}  // namespace
+} // namespace
 
 vmime::charset PlainAlternativeCharset(const vmime::bodyPart& message,
                                        const vmime::charset& fallback)
 {
     // A message that is a single part has no alternative.
-    if (message.getBody()->getPartCount() == 0) {
+    if (message.getBody()->getPartCount() == 0)
+    {
         return fallback;
     }
     const LocatedPart html = FirstListedChild(message);
-    if (!html.part ||
-        !IsOfType(*html.part, vmime::mediaTypes::TEXT, vmime::mediaTypes::TEXT_HTML)) {
+    if (!html.part || !IsOfType(*html.part, vmime::mediaTypes::TEXT, vmime::mediaTypes::TEXT_HTML))
+    {
         return fallback;
     }
     bool decided = false;
     const vmime::bodyPart* plain = FindPlainAlternative(message, html, decided);
-    if (!plain) {
+    if (!plain)
+    {
         return fallback;
     }
     const auto field =
@@ -134,5 +148,5 @@ vmime::charset PlainAlternativeCharset(const vmime::bodyPart& message,
     return field->hasCharset() ? field->getCharset() : fallback;
 }
 
-}  // namespace wrapper
-}  // namespace vmime
+} // namespace wrapper
+} // namespace vmime

@@ -15,7 +15,7 @@ namespace wrapper {
 vmime::charset PlainAlternativeCharset(const vmime::bodyPart& message,
                                        const vmime::charset& fallback);
 
-}  // namespace wrapper
-}  // namespace vmime
+} // namespace wrapper
+} // namespace vmime
 
 #endif

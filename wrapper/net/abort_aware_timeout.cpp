@@ -5,7 +5,8 @@
 namespace vmime {
 namespace wrapper {
 
-AbortAwareTimeout::AbortAwareTimeout(vmime::shared_ptr<vmime::net::timeoutHandler> connectionTimeout)
+AbortAwareTimeout::AbortAwareTimeout(
+    vmime::shared_ptr<vmime::net::timeoutHandler> connectionTimeout)
     : m_connectionTimeout(std::move(connectionTimeout))
 {
 }

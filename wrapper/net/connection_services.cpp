@@ -17,7 +17,8 @@ void InstallConnectionServices(vmime::net::service& service, bool allowUntrusted
 {
     const std::string serviceName = service.getProtocolName();
     const MailProtocol& protocol = ProtocolOfService(serviceName);
-    service.setCertificateVerifier(vmime::make_shared<cCertVerifier>(allowUntrusted, rootCaResourceId));
+    service.setCertificateVerifier(
+        vmime::make_shared<cCertVerifier>(allowUntrusted, rootCaResourceId));
     service.setTimeoutHandlerFactory(vmime::make_shared<TimeoutFactory>());
     service.setTracerFactory(vmime::make_shared<TracerFactory>());
     service.setSocketFactory(

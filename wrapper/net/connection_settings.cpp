@@ -23,11 +23,10 @@ std::string Utf8Argument(const wchar_t* text)
     return text ? WideToUtf8(text) : std::string();
 }
 
-}  // namespace
+} // namespace
 
-ConnectionSettings::ConnectionSettings(const wchar_t* server, unsigned short port,
-                                       int securityMode, bool allowUntrusted,
-                                       unsigned short rootCaResourceId)
+ConnectionSettings::ConnectionSettings(const wchar_t* server, unsigned short port, int securityMode,
+                                       bool allowUntrusted, unsigned short rootCaResourceId)
     : m_server(Utf8Argument(server)),
       m_port(port),
       m_securityMode(securityMode),
@@ -51,7 +50,8 @@ void ConnectionSettings::SetCredentials(const wchar_t* user, const wchar_t* pass
 
 void ConnectionSettings::ResolvePort(unsigned short defaultPort)
 {
-    if (m_port == 0) {
+    if (m_port == 0)
+    {
         m_port = defaultPort;
     }
 }
@@ -66,8 +66,8 @@ vmime::utility::url ConnectionSettings::BuildUrl(const MailProtocol& protocol) c
     return vmime::utility::url(ProtocolName(protocol), m_server, m_port, "", m_user, m_password);
 }
 
-vmime::utility::url ConnectionSettings::StartSetUp(
-    const MailProtocol& protocol, vmime::shared_ptr<vmime::net::session>& session)
+vmime::utility::url ConnectionSettings::StartSetUp(const MailProtocol& protocol,
+                                                   vmime::shared_ptr<vmime::net::session>& session)
 {
     ResolvePort();
     ReleaseSession(session);
@@ -93,16 +93,20 @@ void ConnectionSettings::PrepareService(vmime::net::service& service,
                                         const MailProtocol& protocol) const
 {
     InstallConnectionServices(service, m_allowUntrusted, m_rootCaResourceId);
-    if (HasCredentials()) {
+    if (HasCredentials())
+    {
         SetFlag(service, "options.need-authentication");
     }
-    if (m_securityMode == kStartTlsIfOffered || m_securityMode == kStartTlsRequired) {
+    if (m_securityMode == kStartTlsIfOffered || m_securityMode == kStartTlsRequired)
+    {
         SetFlag(service, "connection.tls");
     }
-    if (m_securityMode == kStartTlsRequired) {
+    if (m_securityMode == kStartTlsRequired)
+    {
         SetFlag(service, "connection.tls.required");
     }
-    if (protocol.saslFallback) {
+    if (protocol.saslFallback)
+    {
         SetFlag(service, "options.sasl.fallback");
     }
 }
@@ -115,21 +119,25 @@ void TraceUsingVmime(const MailProtocol& protocol)
 void WipeSecret(std::string& secret)
 {
     volatile char* bytes = secret.empty() ? nullptr : &secret[0];
-    for (std::size_t i = 0; i < secret.size(); ++i) {
+    for (std::size_t i = 0; i < secret.size(); ++i)
+    {
         bytes[i] = '\0';
     }
 }
 
 void ReleaseSession(vmime::shared_ptr<vmime::net::session>& session)
 {
-    if (!session) {
+    if (!session)
+    {
         return;
     }
     const std::string passwordKey = "auth.password";
-    for (const auto& property : session->getProperties().getPropertyList()) {
+    for (const auto& property : session->getProperties().getPropertyList())
+    {
         const std::string& name = property->getName();
         if (name.size() >= passwordKey.size() &&
-            name.compare(name.size() - passwordKey.size(), passwordKey.size(), passwordKey) == 0) {
+            name.compare(name.size() - passwordKey.size(), passwordKey.size(), passwordKey) == 0)
+        {
             // The value is the property's own string, reached without a copy of the password.
             WipeSecret(const_cast<std::string&>(property->getValue()));
         }
@@ -137,5 +145,5 @@ void ReleaseSession(vmime::shared_ptr<vmime::net::session>& session)
     session.reset();
 }
 
-}  // namespace wrapper
-}  // namespace vmime
+} // namespace wrapper
+} // namespace vmime

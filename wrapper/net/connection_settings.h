@@ -15,11 +15,12 @@ namespace vmime {
 namespace wrapper {
 
 // Security mode of every connection class. Any other value behaves as kPlainConnection.
-enum SecurityMode : int {
-    kPlainConnection = 0,    // no TLS at all
-    kTlsFromStart = 1,       // the secure service name ("imaps", "pop3s", "smtps")
-    kStartTlsIfOffered = 2,  // plain service name, STARTTLS when the server offers it
-    kStartTlsRequired = 3,   // plain service name, STARTTLS or the connection fails
+enum SecurityMode : int
+{
+    kPlainConnection = 0,   // no TLS at all
+    kTlsFromStart = 1,      // the secure service name ("imaps", "pop3s", "smtps")
+    kStartTlsIfOffered = 2, // plain service name, STARTTLS when the server offers it
+    kStartTlsRequired = 3,  // plain service name, STARTTLS or the connection fails
 };
 
 // The port value that makes the library use the protocol's default port.
@@ -27,7 +28,8 @@ constexpr unsigned short kLibraryDefaultPort = 65535;
 
 // Server, port, security and credentials of one account; each connection set-up of cImap, cPop3
 // and cSmtp builds its URL, session and service from one of these.
-class ConnectionSettings {
+class ConnectionSettings
+{
 public:
     // Stores the server as UTF-8 and the other values unchanged; port 0 means the default port.
     ConnectionSettings(const wchar_t* server, unsigned short port, int securityMode,
@@ -105,7 +107,7 @@ void WipeSecret(std::string& secret);
 // Every connection class lets its sessions go through this.
 void ReleaseSession(vmime::shared_ptr<vmime::net::session>& session);
 
-}  // namespace wrapper
-}  // namespace vmime
+} // namespace wrapper
+} // namespace vmime
 
 #endif

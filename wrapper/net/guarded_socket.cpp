@@ -27,9 +27,12 @@ const int kWaitSliceMs = 50;
 template <typename Call>
 auto CancellableCall(Call call) -> decltype(call())
 {
-    try {
+    try
+    {
         return call();
-    } catch (const vmime::exception&) {
+    }
+    catch (const vmime::exception&)
+    {
         ThrowIfAborted();
         throw;
     }
@@ -44,11 +47,16 @@ size_t TransferOrNothing(Call call)
     const size_t noData = 0;
     if (IsAbortRequested())
         return noData;
-    try {
+    try
+    {
         return call();
-    } catch (const vmime::exceptions::operation_timed_out&) {
+    }
+    catch (const vmime::exceptions::operation_timed_out&)
+    {
         return noData;
-    } catch (const vmime::exception&) {
+    }
+    catch (const vmime::exception&)
+    {
         if (IsAbortRequested())
             return noData;
         throw;
@@ -79,7 +87,9 @@ vmime::shared_ptr<vmime::net::socket> NewPlatformSocket(
 GuardedSocket::GuardedSocket(const char* channel, bool tlsFromStart,
                              vmime::shared_ptr<vmime::net::socketFactory> platformSockets,
                              vmime::shared_ptr<vmime::net::timeoutHandler> timeoutHandler)
-    : m_channel(channel), m_tlsFromStart(tlsFromStart), m_timeoutHandler(std::move(timeoutHandler)),
+    : m_channel(channel),
+      m_tlsFromStart(tlsFromStart),
+      m_timeoutHandler(std::move(timeoutHandler)),
       m_platformSocket(NewPlatformSocket(*platformSockets, m_timeoutHandler))
 {
 }
@@ -145,7 +155,8 @@ void GuardedSocket::sendRaw(const vmime::byte_t* buffer, const size_t count)
     // Cancelled before its first byte, the request has not happened at all.
     ThrowIfAborted();
     size_t sent = 0;
-    while (sent < count) {
+    while (sent < count)
+    {
         const size_t part = OutOfStepIfCancelled([&] {
             ThrowIfAborted();
             return CancellableCall(
@@ -202,9 +213,12 @@ vmime::shared_ptr<vmime::net::tracer> GuardedSocket::getTracer()
 template <typename Call>
 auto GuardedSocket::OutOfStepIfCancelled(Call call) -> decltype(call())
 {
-    try {
+    try
+    {
         return call();
-    } catch (const vmime::exceptions::operation_cancelled&) {
+    }
+    catch (const vmime::exceptions::operation_cancelled&)
+    {
         m_outOfStep = true;
         throw;
     }
@@ -220,11 +234,13 @@ void GuardedSocket::ThrowIfOutOfStep() const
 bool GuardedSocket::WaitInSlices(bool forRead, int msecs)
 {
     int remaining = std::max(msecs, 0);
-    do {
+    do
+    {
         ThrowIfAborted();
         const int slice = std::min(kWaitSliceMs, remaining);
         const bool ready = CancellableCall([&] {
-            return forRead ? m_platformSocket->waitForRead(slice) : m_platformSocket->waitForWrite(slice);
+            return forRead ? m_platformSocket->waitForRead(slice)
+                           : m_platformSocket->waitForWrite(slice);
         });
         if (ready && forRead && PeerHasClosed(*m_platformSocket))
             throw vmime::exceptions::socket_exception("The server closed the connection.");
@@ -241,8 +257,8 @@ void GuardedSocket::TraceConnecting(const vmime::string& address, vmime::port_t 
         Trace("%s Connecting to '%s' on port %d using SSL encryption. (%s)", m_channel.c_str(),
               address.c_str(), static_cast<int>(port), TlsLibraryVersion().c_str());
     else
-        Trace("%s Connecting to '%s' on port %d. (not encrypted)", m_channel.c_str(), address.c_str(),
-              static_cast<int>(port));
+        Trace("%s Connecting to '%s' on port %d. (not encrypted)", m_channel.c_str(),
+              address.c_str(), static_cast<int>(port));
 }
 
 // Each command leaves as several small TLS records; without this every one of them waits

@@ -8,7 +8,8 @@ namespace vmime {
 namespace wrapper {
 
 GuardedSocketFactory::GuardedSocketFactory(const char* channel, bool tlsFromStart)
-    : m_channel(channel), m_tlsFromStart(tlsFromStart),
+    : m_channel(channel),
+      m_tlsFromStart(tlsFromStart),
       m_platformSockets(vmime::platform::getHandler()->getSocketFactory())
 {
 }

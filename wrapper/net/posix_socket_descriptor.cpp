@@ -14,13 +14,15 @@ using vmime::platforms::posix::posixSocket;
 
 // The member pointer to posixSocket's private descriptor is formed in an explicit template
 // instantiation, where the language does not check access, and handed out through a friend.
-struct DescriptorMember {
+struct DescriptorMember
+{
     typedef int posixSocket::*type;
     friend type MemberPointer(DescriptorMember);
 };
 
 template <typename Member, typename Member::type pointer>
-struct ExposeMember {
+struct ExposeMember
+{
     friend typename Member::type MemberPointer(Member) { return pointer; }
 };
 

@@ -39,7 +39,8 @@ std::vector<std::string> Words(const std::string& line)
 {
     std::vector<std::string> words;
     std::string::size_type start = 0;
-    while (start < line.size()) {
+    while (start < line.size())
+    {
         const std::string::size_type end = std::min(line.find(' ', start), line.size());
         if (end > start)
             words.push_back(line.substr(start, end - start));
@@ -67,7 +68,8 @@ bool IsSocketNote(const std::string& line)
 std::string ImapMechanisms(const std::vector<std::string>& words)
 {
     std::vector<std::string> mechanisms;
-    for (const std::string& word : words) {
+    for (const std::string& word : words)
+    {
         if (StartsWith(Upper(word), "AUTH="))
             mechanisms.push_back(word.substr(5, word.find(']') - 5));
     }
@@ -92,29 +94,37 @@ bool SmtpMechanisms(const std::string& line, std::string& mechanisms)
 
 } // namespace
 
-ProtocolTracer::ProtocolTracer(const MailProtocol& protocol, int connectionNumber, std::string userName)
-    : m_protocol(protocol), m_channel(protocol.channel), m_connectionNumber(connectionNumber),
+ProtocolTracer::ProtocolTracer(const MailProtocol& protocol, int connectionNumber,
+                               std::string userName)
+    : m_protocol(protocol),
+      m_channel(protocol.channel),
+      m_connectionNumber(connectionNumber),
       m_userName(std::move(userName))
 {
 }
 
 ProtocolTracer::~ProtocolTracer()
 {
-    try {
+    try
+    {
         WriteHeldResponse();
-    } catch (...) {
+    }
+    catch (...)
+    {
         // A failing trace callback must not end the process while a connection goes away.
     }
 }
 
 void ProtocolTracer::traceSend(const vmime::string& line)
 {
-    if (IsSocketNote(line)) {
+    if (IsSocketNote(line))
+    {
         NoteSocketEvent(line);
         return;
     }
     BeforeLine();
-    if (line == "*" && m_protocol != kImapProtocol) {
+    if (line == "*" && m_protocol != kImapProtocol)
+    {
         Trace("%s send > \"*\"  (Cancel SASL)", m_channel);
         return;
     }
@@ -125,14 +135,16 @@ void ProtocolTracer::traceSend(const vmime::string& line)
 
 void ProtocolTracer::traceReceive(const vmime::string& line)
 {
-    if (m_skipClosingDot) {
+    if (m_skipClosingDot)
+    {
         m_skipClosingDot = false;
         if (line == ".")
             return;
     }
     BeforeLine();
     NoteServerMechanisms(line);
-    if (m_largeResponseExpected) {
+    if (m_largeResponseExpected)
+    {
         m_largeResponseExpected = false;
         m_holdingResponse = true;
         m_heldResponse = line;
@@ -145,7 +157,8 @@ void ProtocolTracer::traceSendBytes(const size_t count, const vmime::string& sta
 {
     BeforeLine();
     const unsigned long long bytes = count;
-    if (state == kSaslExchangeState) {
+    if (state == kSaslExchangeState)
+    {
         if (m_protocol == kImapProtocol)
             WriteSend(kAuthenticationData);
         else
@@ -153,7 +166,7 @@ void ProtocolTracer::traceSendBytes(const size_t count, const vmime::string& sta
         return;
     }
     if (m_protocol == kImapProtocol)
-        WriteSend("");  // the line ending that closes an APPEND's message data
+        WriteSend(""); // the line ending that closes an APPEND's message data
     else if (m_protocol == kSmtpProtocol)
         TraceMessageData(count);
 }
@@ -171,7 +184,8 @@ void ProtocolTracer::traceReceiveBytes(const size_t /*count*/, const vmime::stri
 void ProtocolTracer::BeforeLine()
 {
     WriteHeldResponse();
-    if (m_tlsSessionPending) {
+    if (m_tlsSessionPending)
+    {
         m_tlsSessionPending = false;
         Trace("%s Encrypted TLS session started. (%s)", m_channel, TlsLibraryVersion().c_str());
     }
@@ -219,7 +233,8 @@ void ProtocolTracer::WriteSaslStart() const
 // certificates and the verifier has let the connection go on, that is, when the next line comes.
 void ProtocolTracer::NoteSocketEvent(const std::string& line)
 {
-    if (line == kPeerCertificatesNote && m_startTlsSent) {
+    if (line == kPeerCertificatesNote && m_startTlsSent)
+    {
         m_startTlsSent = false;
         m_tlsSessionPending = true;
     }
@@ -228,13 +243,18 @@ void ProtocolTracer::NoteSocketEvent(const std::string& line)
 void ProtocolTracer::NoteServerMechanisms(const std::string& line)
 {
     const std::vector<std::string> words = Words(line);
-    if (m_protocol == kImapProtocol) {
+    if (m_protocol == kImapProtocol)
+    {
         if (Upper(line).find("CAPABILITY") != std::string::npos)
             m_serverMechanisms = ImapMechanisms(words);
-    } else if (m_protocol == kPop3Protocol) {
+    }
+    else if (m_protocol == kPop3Protocol)
+    {
         if (!words.empty() && Upper(words[0]) == "SASL")
             m_serverMechanisms = Join(words.begin() + 1, words.end());
-    } else {
+    }
+    else
+    {
         SmtpMechanisms(line, m_serverMechanisms);
     }
 }
@@ -256,7 +276,8 @@ void ProtocolTracer::NoteCommand(const std::vector<std::string>& words)
     if (verb == "STARTTLS" || verb == "STLS")
         m_startTlsSent = true;
 
-    if (verb == "AUTHENTICATE" || verb == "AUTH") {
+    if (verb == "AUTHENTICATE" || verb == "AUTH")
+    {
         if (!m_saslStarted)
             WriteSaslStart();
         m_saslStarted = true;
@@ -265,7 +286,8 @@ void ProtocolTracer::NoteCommand(const std::vector<std::string>& words)
 
     m_largeResponseExpected = m_protocol == kPop3Protocol && (verb == "RETR" || verb == "TOP");
 
-    if (m_protocol == kSmtpProtocol && verb == "BDAT") {
+    if (m_protocol == kSmtpProtocol && verb == "BDAT")
+    {
         m_inChunkedData = true;
         m_lastChunkAnnounced = words.size() > 2 && Upper(words[2]) == "LAST";
     }
@@ -294,8 +316,10 @@ std::string ProtocolTracer::TracedResponse(const std::string& line)
         return line;
     const bool challenge = m_protocol == kSmtpProtocol
                                ? StartsWith(line, "334")
-                               : line == "+" || StartsWith(line, m_protocol == kImapProtocol ? "+" : "+ ");
-    if (!challenge) {
+                               : line == "+" ||
+                                     StartsWith(line, m_protocol == kImapProtocol ? "+" : "+ ");
+    if (!challenge)
+    {
         m_inSaslExchange = false;
         return line;
     }
@@ -304,7 +328,8 @@ std::string ProtocolTracer::TracedResponse(const std::string& line)
 
 void ProtocolTracer::TraceMessageData(size_t count)
 {
-    if (m_inChunkedData) {
+    if (m_inChunkedData)
+    {
         m_chunkedBytes += count;
         if (!m_lastChunkAnnounced)
             return;

@@ -10,7 +10,8 @@ const std::int64_t kDefaultTimeoutSeconds = 30;
 }
 
 TimeoutHandler::TimeoutHandler()
-    : m_start(static_cast<std::int64_t>(std::time(nullptr))), m_timeoutSeconds(kDefaultTimeoutSeconds)
+    : m_start(static_cast<std::int64_t>(std::time(nullptr))),
+      m_timeoutSeconds(kDefaultTimeoutSeconds)
 {
 }
 

@@ -7,11 +7,12 @@ namespace wrapper {
 
 std::string LibraryFilePath(const std::string& path)
 {
-    if (path.empty() || path[0] == '/') {
+    if (path.empty() || path[0] == '/')
+    {
         return path;
     }
     return (std::filesystem::current_path() / path).string();
 }
 
-}  // namespace wrapper
-}  // namespace vmime
+} // namespace wrapper
+} // namespace vmime

@@ -11,7 +11,7 @@ namespace wrapper {
 // directory here; an absolute or empty path stays as it is.
 std::string LibraryFilePath(const std::string& path);
 
-}  // namespace wrapper
-}  // namespace vmime
+} // namespace wrapper
+} // namespace vmime
 
 #endif

@@ -26,10 +26,11 @@ void RequireOwnModule()
 std::string_view LoadModuleResource(unsigned short id, const char* resourceName)
 {
     RequireOwnModule();
-    const vandrel::resources::CompiledResource* resource = vandrel::resources::FindCompiledResource(id);
+    const vandrel::resources::CompiledResource* resource =
+        vandrel::resources::FindCompiledResource(id);
     if (resource == nullptr)
-        throw std::runtime_error(std::string("Compilation error: The resource RCDATA\\") + resourceName +
-                                 " does not exist.");
+        throw std::runtime_error(std::string("Compilation error: The resource RCDATA\\") +
+                                 resourceName + " does not exist.");
     return std::string_view(reinterpret_cast<const char*>(resource->bytes), resource->size);
 }
 

@@ -17,5 +17,5 @@ void PreparePlatformHandler()
     (void)installed;
 }
 
-}  // namespace wrapper
-}  // namespace vmime
+} // namespace wrapper
+} // namespace vmime

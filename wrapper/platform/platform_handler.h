@@ -10,7 +10,7 @@ namespace wrapper {
 // program that starts threads of its own may call it once before them.
 void PreparePlatformHandler();
 
-}  // namespace wrapper
-}  // namespace vmime
+} // namespace wrapper
+} // namespace vmime
 
 #endif

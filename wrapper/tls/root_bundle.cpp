@@ -8,13 +8,14 @@ namespace wrapper {
 namespace {
 const std::string::size_type kByteOrderMarkLength = 3;
 const std::string kEndMarkerLine = "-----END CERTIFICATE-----\n";
-}
+} // namespace
 
 X509CertificateList ParseRootBundle(const std::string& bundle)
 {
     X509CertificateList certificates;
     std::string::size_type position = kByteOrderMarkLength;
-    for (;;) {
+    for (;;)
+    {
         const std::string::size_type nameEnd = bundle.find('\n', position);
         if (nameEnd == std::string::npos)
             break;
@@ -24,7 +25,7 @@ X509CertificateList ParseRootBundle(const std::string& bundle)
         const std::string::size_type marker = bundle.find(kEndMarkerLine, position);
         if (marker == std::string::npos)
             break;
-        const std::string::size_type blockEnd = marker + kEndMarkerLine.size() - 1;  // its line feed
+        const std::string::size_type blockEnd = marker + kEndMarkerLine.size() - 1; // its line feed
         const auto certificate = vmime::security::cert::X509Certificate::import(
             reinterpret_cast<const vmime::byte_t*>(bundle.data() + position), blockEnd - position);
         position = blockEnd + 1;

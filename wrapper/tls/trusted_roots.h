@@ -27,7 +27,8 @@ public:
     // X.509, and for a chain that fails: certificateIssuerVerificationException (a signature
     // does not hold), certificateNotTrustedException (no trusted root), certificateExpiredException,
     // certificateNotYetValidException, serverIdentityException (another host).
-    std::string Verify(vmime::security::cert::certificateChain& chain, const std::string& hostname) const;
+    std::string Verify(vmime::security::cert::certificateChain& chain,
+                       const std::string& hostname) const;
 
 private:
     gnutls_x509_trust_list_t m_trustList;

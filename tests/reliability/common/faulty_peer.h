@@ -13,10 +13,15 @@ namespace vandrel::test {
 // How a FaultyPeer treats every connection it accepts.
 struct PeerScript
 {
-    std::string greeting;  // sent first (may be empty)
+    std::string greeting; // sent first (may be empty)
     // The reply to each line the client sends (without its line end); unset: nothing is read.
     std::function<std::string(const std::string& line)> answer;
-    enum class Ending { stay_silent, close, reset } ending = Ending::stay_silent;  // after the greeting
+    enum class Ending
+    {
+        stay_silent,
+        close,
+        reset
+    } ending = Ending::stay_silent; // after the greeting
 };
 
 // A TCP server on a loopback address that is no mail server: it closes, resets, or speaks
@@ -39,7 +44,7 @@ private:
     const PeerScript m_script;
     mutable std::mutex m_lock;
     std::vector<std::string> m_lines;
-    LoopbackServer m_server;  // last: its threads use the members above
+    LoopbackServer m_server; // last: its threads use the members above
 };
 
 // A loopback port on which nothing listens (bound once and released, so no one else holds it).

@@ -28,7 +28,8 @@ LoopbackServer::LoopbackServer(const std::string& address, unsigned short port, 
     ::setsockopt(m_listening, SOL_SOCKET, SO_REUSEADDR, &reuse, sizeof reuse);
     sockaddr_in bound = SocketAddress(address, port);
     socklen_t length = sizeof bound;
-    if (m_listening < 0 || ::bind(m_listening, reinterpret_cast<sockaddr*>(&bound), sizeof bound) != 0 ||
+    if (m_listening < 0 ||
+        ::bind(m_listening, reinterpret_cast<sockaddr*>(&bound), sizeof bound) != 0 ||
         ::listen(m_listening, 16) != 0 ||
         ::getsockname(m_listening, reinterpret_cast<sockaddr*>(&bound), &length) != 0)
         throw std::runtime_error("cannot listen on " + address + ":" + std::to_string(port));

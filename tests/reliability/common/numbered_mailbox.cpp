@@ -16,7 +16,8 @@ void DayAndHour(int position, int& day, int& hour)
 
 std::string Body(int position, size_t body_bytes)
 {
-    const std::string line = "Line of message " + std::to_string(position) + " of the numbered mailbox.\r\n";
+    const std::string line = "Line of message " + std::to_string(position) +
+                             " of the numbered mailbox.\r\n";
     std::string body = line;
     while (body.size() + line.size() <= body_bytes)
         body += line;
@@ -50,14 +51,22 @@ std::string NumberedMessage(int position, size_t body_bytes)
     DayAndHour(position, day, hour);
     char date[64];
     std::snprintf(date, sizeof date, "%02d Jan 2016 %02d:00:00 +0000", day, hour);
-    return "From: Sender <" + NumberedSender(position) + ">\r\n"
+    return "From: Sender <" + NumberedSender(position) +
+           ">\r\n"
            "To: reliability@localhost\r\n"
-           "Subject: " + NumberedSubject(position) + "\r\n"
-           "Date: " + date + "\r\n"
-           "Message-ID: <numbered" + std::to_string(position) + "@example.org>\r\n"
+           "Subject: " +
+           NumberedSubject(position) +
+           "\r\n"
+           "Date: " +
+           date +
+           "\r\n"
+           "Message-ID: <numbered" +
+           std::to_string(position) +
+           "@example.org>\r\n"
            "MIME-Version: 1.0\r\n"
            "Content-Type: text/plain; charset=us-ascii\r\n"
-           "\r\n" + Body(position, body_bytes);
+           "\r\n" +
+           Body(position, body_bytes);
 }
 
 void FillNumberedMailbox(const std::string& user, int count, size_t body_bytes)

@@ -8,9 +8,8 @@ StallingRelay::StallingRelay(const std::string& listen_address, unsigned short t
                              std::chrono::milliseconds delay)
     : m_targetPort(target_port),
       m_delay(delay),
-      m_server(listen_address, 0, [this](int client, const std::atomic<bool>& stopping) {
-          Relay(client, stopping);
-      })
+      m_server(listen_address, 0,
+               [this](int client, const std::atomic<bool>& stopping) { Relay(client, stopping); })
 {
 }
 

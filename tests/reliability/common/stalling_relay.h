@@ -27,7 +27,7 @@ private:
     const unsigned short m_targetPort;
     const std::chrono::milliseconds m_delay;
     std::atomic<bool> m_stalled{false};
-    LoopbackServer m_server;  // last: its threads use the members above
+    LoopbackServer m_server; // last: its threads use the members above
 };
 
 } // namespace vandrel::test

@@ -81,7 +81,8 @@ TEST(SearchFaults, PeerThatNeverAnswersTheHandshakeFailsAfterTheConnectLimit)
     FaultyPeer silent({"", nullptr, PeerScript::Ending::stay_silent});
     const auto start = Clock::now();
     const Credentials login = LoginOf(kUser);
-    EXPECT_THROW(ImapTransfer(AccessThrough(silent.Port()), login, 0).run("SEARCH ALL"), EngineError);
+    EXPECT_THROW(ImapTransfer(AccessThrough(silent.Port()), login, 0).run("SEARCH ALL"),
+                 EngineError);
     EXPECT_LT(Clock::now() - start, std::chrono::seconds(kLimit + 8));
 }
 

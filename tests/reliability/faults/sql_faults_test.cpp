@@ -40,7 +40,8 @@ std::vector<Statement> EachPass()
     return {
         {"SELECT UID, subject FROM d.Email", whole},
         {"SELECT UID, subject FROM d.Email WHERE UID = 7", {{"7", NumberedSubject(7)}}},
-        {"SELECT UID, subject FROM d.Email WHERE subject = 'Numbered 42'", {{"42", NumberedSubject(42)}}},
+        {"SELECT UID, subject FROM d.Email WHERE subject = 'Numbered 42'",
+         {{"42", NumberedSubject(42)}}},
     };
 }
 
@@ -93,7 +94,8 @@ protected:
     static std::future<SqlResult> StartWholeFolderScan()
     {
         ClearRawlog(kUser);
-        auto scan = std::async(std::launch::async, [] { return server->NewClient()->Run(kWholeFolder); });
+        auto scan = std::async(std::launch::async,
+                               [] { return server->NewClient()->Run(kWholeFolder); });
         EXPECT_TRUE(WaitForClientLine(kUser, "BODY[]"));
         return scan;
     }

@@ -115,14 +115,16 @@ TEST_F(WrapperFaults, ServerProcessKilledDuringTheDownloadEndsInAnException)
     struct Case
     {
         const char* what;
-        std::function<void(cImap&, int)> read;  // reads message `position`, killing on the way
+        std::function<void(cImap&, int)> read; // reads message `position`, killing on the way
     };
     const Case cases[] = {
-        {"header fetch", [](cImap& imap, int position) {
+        {"header fetch",
+         [](cImap& imap, int position) {
              SignalImapProcesses(kUser, SIGKILL);
              Fetch(imap, position);
          }},
-        {"body download", [](cImap& imap, int position) {
+        {"body download",
+         [](cImap& imap, int position) {
              auto message = Fetch(imap, position);
              SignalImapProcesses(kUser, SIGKILL);
              message->GetPlainText();
@@ -202,11 +204,11 @@ public:
     std::unique_ptr<cEmailParser> Fetch(int position)
     {
         auto message = m_inbox->getMessage(static_cast<size_t>(position) + 1);
-        m_inbox->fetchMessage(message, vmime::net::fetchAttributes(
-                                           vmime::net::fetchAttributes::FLAGS |
-                                           vmime::net::fetchAttributes::SIZE |
-                                           vmime::net::fetchAttributes::FULL_HEADER |
-                                           vmime::net::fetchAttributes::UID));
+        m_inbox->fetchMessage(message,
+                              vmime::net::fetchAttributes(vmime::net::fetchAttributes::FLAGS |
+                                                          vmime::net::fetchAttributes::SIZE |
+                                                          vmime::net::fetchAttributes::FULL_HEADER |
+                                                          vmime::net::fetchAttributes::UID));
         return std::make_unique<cEmailParser>(m_inbox, message, "IMAP");
     }
 
@@ -304,7 +306,7 @@ TEST_F(WrapperFaults, PeerThatIsNoTlsServerFailsTheHandshakeAtOnce)
         {"", nullptr, Ending::reset},
         {"* OK IMAP4rev1 plain text where TLS belongs\r\n", nullptr, Ending::stay_silent},
         {"HTTP/1.1 400 Bad Request\r\nContent-Length: 0\r\n\r\n", nullptr, Ending::close},
-        {std::string(100000, '\x16'), nullptr, Ending::stay_silent},  // endless handshake records
+        {std::string(100000, '\x16'), nullptr, Ending::stay_silent}, // endless handshake records
     };
     for (const auto& script : peers)
     {
@@ -313,7 +315,8 @@ TEST_F(WrapperFaults, PeerThatIsNoTlsServerFailsTheHandshakeAtOnce)
         {
             if (protocol.mode != vmime::wrapper::kTlsFromStart)
                 continue;
-            SCOPED_TRACE(std::string(protocol.protocol) + " against '" + script.greeting.substr(0, 20) + "'");
+            SCOPED_TRACE(std::string(protocol.protocol) + " against '" +
+                         script.greeting.substr(0, 20) + "'");
             EXPECT_FALSE(FailureOf([&] { protocol.connect(peer.Port(), protocol.mode); }).empty());
         }
         EXPECT_GT(peer.Connections(), 0);
@@ -335,7 +338,8 @@ std::string ImapAnswer(const std::string& line, bool offer)
     std::string verb = line.substr(tag.size() + (tag.size() < line.size() ? 1 : 0));
     verb = verb.substr(0, verb.find(' '));
     if (verb == "CAPABILITY")
-        return std::string("* CAPABILITY IMAP4rev1 ") + (offer ? "STARTTLS " : "") + "AUTH=PLAIN\r\n" + tag + " OK done\r\n";
+        return std::string("* CAPABILITY IMAP4rev1 ") + (offer ? "STARTTLS " : "") +
+               "AUTH=PLAIN\r\n" + tag + " OK done\r\n";
     if (verb == "STARTTLS")
         return tag + " NO not today\r\n";
     if (verb == "LOGOUT")
@@ -355,7 +359,8 @@ std::string Pop3Answer(const std::string& line, bool offer)
 std::string SmtpAnswer(const std::string& line, bool offer)
 {
     if (line.rfind("EHLO", 0) == 0)
-        return std::string("250-localhost\r\n") + (offer ? "250-STARTTLS\r\n" : "") + "250 AUTH PLAIN LOGIN\r\n";
+        return std::string("250-localhost\r\n") + (offer ? "250-STARTTLS\r\n" : "") +
+               "250 AUTH PLAIN LOGIN\r\n";
     if (line == "STARTTLS")
         return "454 TLS not available\r\n";
     if (line == "QUIT")
@@ -376,7 +381,8 @@ TEST_F(WrapperFaults, Pop3NeverLogsInWithApopEvenWhenTheServerOffersIt)
                               return std::string("+OK\r\n");
                           }};
     FaultyPeer peer(apopServer);
-    vmime::wrapper::cPop3 pop3(L"127.0.0.1", peer.Port(), vmime::wrapper::kPlainConnection, false, vmime::wrapper::IDR_ROOT_CA);
+    vmime::wrapper::cPop3 pop3(L"127.0.0.1", peer.Port(), vmime::wrapper::kPlainConnection, false,
+                               vmime::wrapper::IDR_ROOT_CA);
     pop3.SetCredentials(Wide(kUser).c_str(), Wide(PasswordOf(kUser)).c_str());
     EXPECT_EQ(pop3.GetMessageCount(), 0);
     pop3.Close();
@@ -392,20 +398,27 @@ TEST_F(WrapperFaults, RefusedStartTlsEndsTheConnectionBeforeAnyCredential)
     for (bool offer : {true, false})
     {
         const StartTlsRefusal cases[] = {
-            {"IMAP", ConnectImap,
-             {"* OK plain server ready\r\n", [offer](const std::string& l) { return ImapAnswer(l, offer); }}},
-            {"POP3", ConnectPop3,
-             {"+OK plain server ready\r\n", [offer](const std::string& l) { return Pop3Answer(l, offer); }}},
-            {"SMTP", ConnectSmtp,
-             {"220 localhost ESMTP\r\n", [offer](const std::string& l) { return SmtpAnswer(l, offer); }}},
+            {"IMAP",
+             ConnectImap,
+             {"* OK plain server ready\r\n",
+              [offer](const std::string& l) { return ImapAnswer(l, offer); }}},
+            {"POP3",
+             ConnectPop3,
+             {"+OK plain server ready\r\n",
+              [offer](const std::string& l) { return Pop3Answer(l, offer); }}},
+            {"SMTP",
+             ConnectSmtp,
+             {"220 localhost ESMTP\r\n",
+              [offer](const std::string& l) { return SmtpAnswer(l, offer); }}},
         };
         for (const auto& test : cases)
         {
-            SCOPED_TRACE(std::string(test.protocol) + (offer ? ", STARTTLS offered" : ", STARTTLS not offered"));
+            SCOPED_TRACE(std::string(test.protocol) +
+                         (offer ? ", STARTTLS offered" : ", STARTTLS not offered"));
             FaultyPeer peer(test.script);
             EXPECT_FALSE(FailureOf([&] {
-                test.connect(peer.Port(), vmime::wrapper::kStartTlsRequired);
-            }).empty());
+                             test.connect(peer.Port(), vmime::wrapper::kStartTlsRequired);
+                         }).empty());
             for (const auto& line : peer.ReceivedLines())
             {
                 EXPECT_EQ(line.find(PasswordOf(kUser)), std::string::npos) << line;

@@ -58,13 +58,16 @@ TEST_P(FuzzReplay, EveryKeptInputRunsThrough)
     {
         SCOPED_TRACE(input.string());
         std::ifstream file(input, std::ios::binary);
-        const std::string bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+        const std::string bytes((std::istreambuf_iterator<char>(file)),
+                                std::istreambuf_iterator<char>());
         EXPECT_EQ(GetParam().run(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size()), 0);
     }
 }
 
 INSTANTIATE_TEST_SUITE_P(Targets, FuzzReplay, ::testing::ValuesIn(kTargets),
-                         [](const ::testing::TestParamInfo<FuzzTarget>& target) { return std::string(target.param.name); });
+                         [](const ::testing::TestParamInfo<FuzzTarget>& target) {
+                             return std::string(target.param.name);
+                         });
 
 } // namespace
 } // namespace vandrel::test

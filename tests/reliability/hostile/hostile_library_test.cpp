@@ -27,7 +27,8 @@ TEST(HostileMessagesThroughTheLibrary, EachGivesItsFieldsOrIsRefusedClearly)
     Env();
     const std::vector<HostileMessage> messages = HostileMessages();
     StoreHostileMessages(kUser, messages);
-    vmime::wrapper::cImap imap(L"127.0.0.1", 0, vmime::wrapper::kTlsFromStart, false, vmime::wrapper::IDR_ROOT_CA);
+    vmime::wrapper::cImap imap(L"127.0.0.1", 0, vmime::wrapper::kTlsFromStart, false,
+                               vmime::wrapper::IDR_ROOT_CA);
     imap.SetCredentials(L"user12", vmime::wrapper::Utf8ToWide(PasswordOf(kUser)).c_str());
     ASSERT_EQ(imap.GetMessageCount(), static_cast<int>(messages.size()));
     for (size_t position = 0; position < messages.size(); ++position)
@@ -37,7 +38,8 @@ TEST(HostileMessagesThroughTheLibrary, EachGivesItsFieldsOrIsRefusedClearly)
         fuzz::ReadMessageFields fields;
         try
         {
-            std::unique_ptr<vmime::wrapper::cEmailParser> message(imap.FetchMessage(static_cast<int>(position)));
+            std::unique_ptr<vmime::wrapper::cEmailParser> message(
+                imap.FetchMessage(static_cast<int>(position)));
             ASSERT_TRUE(message);
             fuzz::ReadAllFields(*message, fields);
             std::printf("%-45s read\n", hostile.name.c_str());

@@ -49,7 +49,8 @@ std::map<std::string, std::vector<std::string>> WarningsByUid(MariaDbServer& ser
         const std::string text = warning[2].value_or("");
         const std::string marker = "The message with UID ";
         EXPECT_EQ(text.rfind(marker, 0), 0u) << text;
-        warnings[text.substr(marker.size(), text.find(' ', marker.size()) - marker.size())].push_back(text);
+        warnings[text.substr(marker.size(), text.find(' ', marker.size()) - marker.size())]
+            .push_back(text);
     }
     return warnings;
 }
@@ -78,7 +79,8 @@ void ExpectWarningOf(const HostileMessage& hostile, size_t position,
 // naming it; it never makes a statement fail, and the other rows stay as they are.
 TEST_F(HostileMessagesThroughTheEngine, EachGivesItsRowAndAWarningWhenNotReadWhole)
 {
-    const std::string columns = "SELECT UID, subject, body, LENGTH(subject), messagedate FROM d.Email";
+    const std::string columns =
+        "SELECT UID, subject, body, LENGTH(subject), messagedate FROM d.Email";
     std::vector<SqlRow> alone;
     for (size_t position = 0; position < messages->size(); ++position)
     {
@@ -126,8 +128,10 @@ TEST_F(HostileMessagesThroughTheEngine, DeepestReadableNestingFitsInsideTheDeepe
     size_t position = 0;
     while (messages->at(position).name != "nested 31 levels deep")
         ++position;
-    server->Query("CREATE PROCEDURE d.nested_calls(n INT) BEGIN IF n > 0 THEN CALL d.nested_calls(n - 1); "
-                  "ELSE SELECT body FROM d.Email WHERE UID = " + std::to_string(position) + "; END IF; END");
+    server->Query(
+        "CREATE PROCEDURE d.nested_calls(n INT) BEGIN IF n > 0 THEN CALL d.nested_calls(n - 1); "
+        "ELSE SELECT body FROM d.Email WHERE UID = " +
+        std::to_string(position) + "; END IF; END");
     server->Query("SET max_sp_recursion_depth = 255");
     int deepest = -1;
     for (int depth = 0; depth < 255; ++depth)
@@ -136,7 +140,8 @@ TEST_F(HostileMessagesThroughTheEngine, DeepestReadableNestingFitsInsideTheDeepe
         ASSERT_TRUE(server->Alive()) << "at " << depth << " nested calls";
         if (!result.ok)
         {
-            EXPECT_NE(result.error_text.find("Thread stack overrun"), std::string::npos) << result.error_text;
+            EXPECT_NE(result.error_text.find("Thread stack overrun"), std::string::npos)
+                << result.error_text;
             break;
         }
         ASSERT_EQ(result.rows, std::vector<SqlRow>{{"innermost text\r\n"}});

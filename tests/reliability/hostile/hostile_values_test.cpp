@@ -58,9 +58,9 @@ struct ValueCase
 {
     const char* name;
     std::string value_sql;         // an SQL expression
-    std::vector<std::string> uids;  // the rows it must give
-    bool searched;                  // whether the text travels in a SEARCH
-    std::string text;               // the text as the value holds it
+    std::vector<std::string> uids; // the rows it must give
+    bool searched;                 // whether the text travels in a SEARCH
+    std::string text;              // the text as the value holds it
 };
 
 TEST(HostileValues, NoValueAddsAKeyOrCommandAndTheRowsStayRight)
@@ -81,7 +81,11 @@ TEST(HostileValues, NoValueAddsAKeyOrCommandAndTheRowsStayRight)
         {"non-ASCII text", "'Grüße'", {"2"}, false, ""},
         {"a long text", "REPEAT('b', 2000)", {"3"}, false, ""},
         {"a 100 KB text", "REPEAT('a', 100000)", {}, false, ""},
-        {"a command after a line end", "CONCAT('x', CHAR(13), CHAR(10), 'A9 DELETE INBOX')", {}, false, ""},
+        {"a command after a line end",
+         "CONCAT('x', CHAR(13), CHAR(10), 'A9 DELETE INBOX')",
+         {},
+         false,
+         ""},
         {"a line feed alone", "CONCAT('pla', CHAR(10), 'in')", {}, false, ""},
         {"NUL", "CONCAT('pla', CHAR(0), 'in')", {}, false, ""},
         {"plain", "'plain'", {"4"}, true, "plain"},
@@ -89,14 +93,14 @@ TEST(HostileValues, NoValueAddsAKeyOrCommandAndTheRowsStayRight)
     for (const auto& test : cases)
     {
         ClearRawlog(kUser);
-        auto rows = server.Query("SELECT UID FROM d.Email WHERE subject = " + test.value_sql +
-                                 "");
+        auto rows = server.Query("SELECT UID FROM d.Email WHERE subject = " + test.value_sql + "");
         std::vector<SqlRow> expected;
         for (const auto& uid : test.uids)
             expected.push_back({uid});
         EXPECT_EQ(rows, expected) << test.name;
         std::vector<std::string> texts = SearchedTexts();
-        EXPECT_EQ(texts, test.searched ? std::vector<std::string>{test.text} : std::vector<std::string>{})
+        EXPECT_EQ(texts,
+                  test.searched ? std::vector<std::string>{test.text} : std::vector<std::string>{})
             << test.name;
         for (const auto& line : RawlogClientLines(kUser))
             EXPECT_EQ(line.find("DELETE"), std::string::npos) << test.name << ": " << line;

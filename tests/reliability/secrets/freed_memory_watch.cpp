@@ -68,8 +68,14 @@ size_t FreedMemoryWatch::BlocksHoldingTheSecret() const
 
 } // namespace vandrel::test
 
-void* operator new(size_t size) { return vandrel::test::Allocate(size); }
-void* operator new[](size_t size) { return vandrel::test::Allocate(size); }
+void* operator new(size_t size)
+{
+    return vandrel::test::Allocate(size);
+}
+void* operator new[](size_t size)
+{
+    return vandrel::test::Allocate(size);
+}
 void* operator new(size_t size, const std::nothrow_t&) noexcept
 {
     try
@@ -81,10 +87,31 @@ void* operator new(size_t size, const std::nothrow_t&) noexcept
         return nullptr;
     }
 }
-void* operator new[](size_t size, const std::nothrow_t& tag) noexcept { return operator new(size, tag); }
-void operator delete(void* pointer) noexcept { vandrel::test::Release(pointer); }
-void operator delete[](void* pointer) noexcept { vandrel::test::Release(pointer); }
-void operator delete(void* pointer, size_t) noexcept { vandrel::test::Release(pointer); }
-void operator delete[](void* pointer, size_t) noexcept { vandrel::test::Release(pointer); }
-void operator delete(void* pointer, const std::nothrow_t&) noexcept { vandrel::test::Release(pointer); }
-void operator delete[](void* pointer, const std::nothrow_t&) noexcept { vandrel::test::Release(pointer); }
+void* operator new[](size_t size, const std::nothrow_t& tag) noexcept
+{
+    return operator new(size, tag);
+}
+void operator delete(void* pointer) noexcept
+{
+    vandrel::test::Release(pointer);
+}
+void operator delete[](void* pointer) noexcept
+{
+    vandrel::test::Release(pointer);
+}
+void operator delete(void* pointer, size_t) noexcept
+{
+    vandrel::test::Release(pointer);
+}
+void operator delete[](void* pointer, size_t) noexcept
+{
+    vandrel::test::Release(pointer);
+}
+void operator delete(void* pointer, const std::nothrow_t&) noexcept
+{
+    vandrel::test::Release(pointer);
+}
+void operator delete[](void* pointer, const std::nothrow_t&) noexcept
+{
+    vandrel::test::Release(pointer);
+}

@@ -144,14 +144,16 @@ TEST_F(LibrarySecrets, NoTraceLineOrErrorHoldsThePassword)
 struct Destruction
 {
     const char* what;
-    std::function<std::function<void()>(const std::string& password)> use;  // returns the destroyer
+    std::function<std::function<void()>(const std::string& password)> use; // returns the destroyer
 };
 
 TEST_F(LibrarySecrets, DestroyedConnectionLeavesNoPasswordInTheMemoryItFrees)
 {
     const Destruction cases[] = {
-        {"cImap", [](const std::string& password) -> std::function<void()> {
-             auto imap = std::make_shared<cImap>(L"127.0.0.1", 0, kTlsFromStart, false, IDR_ROOT_CA);
+        {"cImap",
+         [](const std::string& password) -> std::function<void()> {
+             auto imap = std::make_shared<cImap>(L"127.0.0.1", 0, kTlsFromStart, false,
+                                                 IDR_ROOT_CA);
              imap->SetCredentials(Wide(kUser).c_str(), Wide(password).c_str());
              std::vector<std::wstring> folders;
              try
@@ -166,8 +168,10 @@ TEST_F(LibrarySecrets, DestroyedConnectionLeavesNoPasswordInTheMemoryItFrees)
              }
              return [imap]() mutable { imap.reset(); };
          }},
-        {"cPop3", [](const std::string& password) -> std::function<void()> {
-             auto pop3 = std::make_shared<cPop3>(L"127.0.0.1", 0, kTlsFromStart, false, IDR_ROOT_CA);
+        {"cPop3",
+         [](const std::string& password) -> std::function<void()> {
+             auto pop3 = std::make_shared<cPop3>(L"127.0.0.1", 0, kTlsFromStart, false,
+                                                 IDR_ROOT_CA);
              pop3->SetCredentials(Wide(kUser).c_str(), Wide(password).c_str());
              try
              {
@@ -178,8 +182,10 @@ TEST_F(LibrarySecrets, DestroyedConnectionLeavesNoPasswordInTheMemoryItFrees)
              }
              return [pop3]() mutable { pop3.reset(); };
          }},
-        {"cSmtp", [](const std::string& password) -> std::function<void()> {
-             auto smtp = std::make_shared<cSmtp>(L"127.0.0.1", 0, kTlsFromStart, false, IDR_ROOT_CA);
+        {"cSmtp",
+         [](const std::string& password) -> std::function<void()> {
+             auto smtp = std::make_shared<cSmtp>(L"127.0.0.1", 0, kTlsFromStart, false,
+                                                 IDR_ROOT_CA);
              smtp->SetCredentials(Wide(kUser).c_str(), Wide(password).c_str());
              try
              {
@@ -196,7 +202,8 @@ TEST_F(LibrarySecrets, DestroyedConnectionLeavesNoPasswordInTheMemoryItFrees)
     for (const auto& test : cases)
         for (const std::string& password : {PasswordOf(kUser), kWrongPassword})
         {
-            SCOPED_TRACE(std::string(test.what) + (password == kWrongPassword ? ", wrong password" : ""));
+            SCOPED_TRACE(std::string(test.what) +
+                         (password == kWrongPassword ? ", wrong password" : ""));
             std::function<void()> destroy = test.use(password);
             FreedMemoryWatch watch(password);
             destroy();

@@ -16,8 +16,8 @@ const char* const kUser = "user11";
 struct CredentialsCase
 {
     const char* what;
-    std::string file;      // the credentials file's content
-    std::string password;  // what must not show
+    std::string file;     // the credentials file's content
+    std::string password; // what must not show
 };
 
 TEST(SqlSecrets, NoErrorWarningOrLogLineHoldsThePassword)
@@ -42,7 +42,8 @@ TEST(SqlSecrets, NoErrorWarningOrLogLineHoldsThePassword)
                                 "SELECT * FROM d.Email WHERE subject = 'x'"})
         {
             const SqlResult result = server.Run(sql);
-            EXPECT_EQ(result.error_text.find(test.password), std::string::npos) << result.error_text;
+            EXPECT_EQ(result.error_text.find(test.password), std::string::npos)
+                << result.error_text;
             for (const auto& warning : server.Query("SHOW WARNINGS"))
                 for (const auto& value : warning)
                     EXPECT_EQ(value.value_or("").find(test.password), std::string::npos);

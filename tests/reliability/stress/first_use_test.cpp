@@ -44,7 +44,8 @@ constexpr int kLibraryObjects = 50;
     _exit(0);
 }
 
-TEST(FirstUse, SixteenThreadsUsingTheLibraryAtOnceRightAfterMakingTheirConnectionsLeaveTheProcessWhole)
+TEST(FirstUse,
+     SixteenThreadsUsingTheLibraryAtOnceRightAfterMakingTheirConnectionsLeaveTheProcessWhole)
 {
     int broken = 0;
     for (int process = 0; process < kProcesses; ++process)

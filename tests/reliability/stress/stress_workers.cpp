@@ -137,10 +137,12 @@ void LibraryRound(long round, Tally& tally)
 {
     vmime::wrapper::cImap imap(L"localhost", 0, vmime::wrapper::kTlsFromStart, false,
                                vmime::wrapper::IDR_ROOT_CA);
-    imap.SetCredentials(Utf8ToWide(kLibraryUser).c_str(), Utf8ToWide(PasswordOf(kLibraryUser)).c_str());
+    imap.SetCredentials(Utf8ToWide(kLibraryUser).c_str(),
+                        Utf8ToWide(PasswordOf(kLibraryUser)).c_str());
     std::vector<std::wstring> folders;
     imap.ListFolders(folders);
-    Expect(std::count(folders.begin(), folders.end(), L"INBOX") == 1, tally, "library: no INBOX listed");
+    Expect(std::count(folders.begin(), folders.end(), L"INBOX") == 1, tally,
+           "library: no INBOX listed");
     imap.OpenFolder(L"INBOX");
     const int count = imap.GetMessageCount();
     Expect(count == kMessages, tally, "library: " + std::to_string(count) + " messages");
@@ -182,7 +184,7 @@ struct Selection
 {
     const char* name;
     CriteriaList criteria;
-    std::vector<int> positions;  // in the order the pass delivers them
+    std::vector<int> positions; // in the order the pass delivers them
 };
 
 std::vector<int> EveryPositionDescending()
@@ -200,7 +202,9 @@ const std::vector<Selection>& Selections()
         {"whole folder", {}, EveryPositionDescending()},
         {"one message", {AtPosition(7)}, {7}},
         {"search by sender", {FromSender(NumberedSender(3))}, {3, 10}},
-        {"search of two subjects", {WithSubject(NumberedSubject(5)), WithSubject(NumberedSubject(8))}, {5, 8}},
+        {"search of two subjects",
+         {WithSubject(NumberedSubject(5)), WithSubject(NumberedSubject(8))},
+         {5, 8}},
     };
     return selections;
 }
@@ -223,8 +227,8 @@ std::vector<int> PositionsOf(const std::vector<EmailRow>& rows)
 
 void CheckRow(const EmailRow& row, Tally& tally)
 {
-    Expect(row.subject == NumberedSubject(row.index) && Holds(row.from, NumberedSender(row.index)) &&
-               Holds(row.body, BodyLine(row.index)),
+    Expect(row.subject == NumberedSubject(row.index) &&
+               Holds(row.from, NumberedSender(row.index)) && Holds(row.body, BodyLine(row.index)),
            tally, Where("fetch pass", row.index) + ": wrong row");
 }
 
@@ -233,7 +237,8 @@ void FetchRound(long round, const MailboxAccess& access, Tally& tally)
     const Selection& selection = Selections()[static_cast<size_t>(round) % Selections().size()];
     const std::vector<EmailRow> rows = fetch_rows(selection.criteria, access);
     Expect(PositionsOf(rows) == selection.positions, tally,
-           std::string("fetch pass, ") + selection.name + ": positions" + Listed(PositionsOf(rows)));
+           std::string("fetch pass, ") + selection.name + ": positions" +
+               Listed(PositionsOf(rows)));
     for (const EmailRow& row : rows)
         CheckRow(row, tally);
 }
@@ -250,8 +255,8 @@ SearchedMailbox SearchedMailboxOf(const std::string& user)
     SearchedMailbox mailbox;
     mailbox.uids = MailboxUids(user);
     mailbox.scope.uidvalidity = MailboxUidValidity(user);
-    mailbox.scope.ranges = ranges_ending_at(
-        {{static_cast<int32_t>(mailbox.uids.size()) - 1, mailbox.uids.back()}});
+    mailbox.scope.ranges =
+        ranges_ending_at({{static_cast<int32_t>(mailbox.uids.size()) - 1, mailbox.uids.back()}});
     return mailbox;
 }
 

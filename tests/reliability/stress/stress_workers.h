@@ -9,9 +9,9 @@ namespace vandrel::test {
 // What a stress run did and what went wrong in it.
 struct StressReport
 {
-    long rounds = 0;    // finished rounds of all threads
-    long checked = 0;   // messages, rows and search answers found as expected
-    long failures = 0;  // rounds that failed or got something unexpected
+    long rounds = 0;   // finished rounds of all threads
+    long checked = 0;  // messages, rows and search answers found as expected
+    long failures = 0; // rounds that failed or got something unexpected
     std::string Summary() const;
 };
 

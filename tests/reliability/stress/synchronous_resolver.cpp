@@ -14,12 +14,13 @@ int getaddrinfo_a(int /*mode*/, struct gaicb* list[], int count, struct sigevent
 {
     for (int i = 0; i < count; ++i)
         if (list[i] != nullptr)
-            list[i]->__return =
-                getaddrinfo(list[i]->ar_name, list[i]->ar_service, list[i]->ar_request, &list[i]->ar_result);
+            list[i]->__return = getaddrinfo(list[i]->ar_name, list[i]->ar_service,
+                                            list[i]->ar_request, &list[i]->ar_result);
     return 0;
 }
 
-int gai_suspend(const struct gaicb* const /*list*/[], int /*count*/, const struct timespec* /*timeout*/)
+int gai_suspend(const struct gaicb* const /*list*/[], int /*count*/,
+                const struct timespec* /*timeout*/)
 {
     return 0;
 }

@@ -16,9 +16,9 @@ TEST(TestServers, DovecotAnswersAnImapsSearchWithTheTestCertificate)
     ClearMailbox("user1");
     SaveMessage("user1", "Subject: smoke one\r\n\r\nfirst\r\n");
     SaveMessage("user1", "Subject: other\r\n\r\nsecond\r\n");
-    CommandResult result = RunCommand({"curl", "-sS", "--cacert", Env().CaFile(),
-                                       "imaps://127.0.0.1/INBOX", "-u", "user1:pass1", "-X",
-                                       "SEARCH SUBJECT \"smoke\""});
+    CommandResult result =
+        RunCommand({"curl", "-sS", "--cacert", Env().CaFile(), "imaps://127.0.0.1/INBOX", "-u",
+                    "user1:pass1", "-X", "SEARCH SUBJECT \"smoke\""});
     EXPECT_EQ(result.exit_code, 0);
     EXPECT_EQ(result.output, "* SEARCH 1\r\n");
 }
@@ -27,10 +27,9 @@ TEST(TestServers, DovecotRefusesTheCertificatesMadeToBeRefused)
 {
     for (const char* address : {"127.0.0.2", "127.0.0.3", "127.0.0.4", "127.0.0.5"})
     {
-        CommandResult result =
-            RunCommand({"curl", "-sS", "--cacert", Env().CaFile(),
-                        std::string("imaps://") + address + "/INBOX", "-u", "user1:pass1",
-                        "-X", "NOOP"});
+        CommandResult result = RunCommand({"curl", "-sS", "--cacert", Env().CaFile(),
+                                           std::string("imaps://") + address + "/INBOX", "-u",
+                                           "user1:pass1", "-X", "NOOP"});
         EXPECT_NE(result.exit_code, 0) << address;
     }
 }

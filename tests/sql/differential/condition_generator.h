@@ -22,7 +22,10 @@ public:
 private:
     uint64_t Draw(uint64_t bound);
     template <typename Pool>
-    const char* Pick(const Pool& pool) { return pool[Draw(std::size(pool))]; }
+    const char* Pick(const Pool& pool)
+    {
+        return pool[Draw(std::size(pool))];
+    }
     std::string Comparison();
     std::string Value(const std::string& column);
     std::string ValueList(const std::string& column);

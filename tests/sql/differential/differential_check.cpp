@@ -17,7 +17,9 @@ std::string Shown(const std::optional<std::string>& value, size_t longest = 40)
     std::string text = value->substr(0, longest);
     std::string shown = "'";
     for (char c : text)
-        shown += c == '\r' ? std::string("\\r") : c == '\n' ? std::string("\\n") : std::string(1, c);
+        shown += c == '\r'   ? std::string("\\r")
+                 : c == '\n' ? std::string("\\n")
+                             : std::string(1, c);
     return shown + (value->size() > longest ? "...'" : "'");
 }
 
@@ -57,7 +59,7 @@ void ListRows(std::ostringstream& report, const char* heading, const std::vector
 
 struct Form
 {
-    std::string name;        // how the report shows it
+    std::string name; // how the report shows it
     SqlResult email;
     SqlResult copy;
 };
@@ -68,9 +70,8 @@ void CompareForm(const Form& form, std::ostringstream& report)
     if (form.email.ok != form.copy.ok)
     {
         report << "  " << form.name << ": Email "
-               << (form.email.ok ? "succeeded" : "failed: " + form.email.error_text)
-               << ", copy " << (form.copy.ok ? "succeeded" : "failed: " + form.copy.error_text)
-               << "\n";
+               << (form.email.ok ? "succeeded" : "failed: " + form.email.error_text) << ", copy "
+               << (form.copy.ok ? "succeeded" : "failed: " + form.copy.error_text) << "\n";
         return;
     }
     const auto email = Sorted(form.email.rows);

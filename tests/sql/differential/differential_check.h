@@ -11,7 +11,7 @@ namespace vandrel::test {
 // server's INBOX and `copy`, an ordinary table made from its rows.
 struct CheckTarget
 {
-    std::string label;     // mail server, collation and zone, as mismatches name them
+    std::string label; // mail server, collation and zone, as mismatches name them
     std::string database;
 };
 

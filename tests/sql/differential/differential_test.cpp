@@ -33,8 +33,8 @@ struct MailServer
 {
     const char* name;
     const char* host;
-    const char* user;  // holds the differential mailbox
-    const char* many_user;  // holds the mailbox of many alike messages
+    const char* user;      // holds the differential mailbox
+    const char* many_user; // holds the mailbox of many alike messages
 };
 
 const MailServer kMailServers[] = {
@@ -72,8 +72,8 @@ std::string TableStatements(const std::string& database, const std::string& colu
                             const std::string& collation)
 {
     return "CREATE DATABASE " + database + "; CREATE TABLE " + database + ".Email (" + columns +
-           ") ENGINE=Vandrel CHARSET=utf8mb4 COLLATE=" + collation + "; CREATE TABLE " +
-           database + ".copy ENGINE=Aria AS SELECT * FROM " + database + ".Email";
+           ") ENGINE=Vandrel CHARSET=utf8mb4 COLLATE=" + collation + "; CREATE TABLE " + database +
+           ".copy ENGINE=Aria AS SELECT * FROM " + database + ".Email";
 }
 
 const char* const kReadmeColumns =
@@ -87,8 +87,8 @@ const char* const kReorderedColumns =
 struct CheckedServer
 {
     std::unique_ptr<MariaDbServer> server;
-    std::vector<CheckTarget> targets;    // README columns, default and binary collation
-    CheckTarget reordered;                // columns in another order
+    std::vector<CheckTarget> targets; // README columns, default and binary collation
+    CheckTarget reordered;            // columns in another order
 };
 
 // What a run of checks found: the conditions compared and every mismatch's report.
@@ -185,13 +185,14 @@ protected:
                 targets = {checked.reordered};
             for (const auto& target : targets)
                 for (size_t first = 0; first < kClientsPerTarget; ++first)
-                    running.push_back(std::async(std::launch::async, [&checked, target, &jobs, first] {
-                        auto client = checked.server->NewClient();
-                        Findings findings;
-                        for (size_t i = first; i < jobs.size(); i += kClientsPerTarget)
-                            findings.Add(jobs[i].cause, jobs[i].run(*client, target));
-                        return findings;
-                    }));
+                    running.push_back(
+                        std::async(std::launch::async, [&checked, target, &jobs, first] {
+                            auto client = checked.server->NewClient();
+                            Findings findings;
+                            for (size_t i = first; i < jobs.size(); i += kClientsPerTarget)
+                                findings.Add(jobs[i].cause, jobs[i].run(*client, target));
+                            return findings;
+                        }));
         }
         Findings all;
         for (auto& result : running)
@@ -208,10 +209,11 @@ std::vector<Job> ConditionJobs(const std::vector<KnownShape>& shapes)
 {
     std::vector<Job> jobs;
     for (const auto& shape : shapes)
-        jobs.push_back({shape.cause, [condition = std::string(shape.condition)](
-                                         SqlClient& client, const CheckTarget& target) {
-                            return CheckCondition(client, target, condition);
-                        }});
+        jobs.push_back(
+            {shape.cause, [condition = std::string(shape.condition)](SqlClient& client,
+                                                                     const CheckTarget& target) {
+                 return CheckCondition(client, target, condition);
+             }});
     return jobs;
 }
 
@@ -255,8 +257,9 @@ TEST_F(DifferentialCheck, ASortWithNoRowsAsksTheMailServerOnce)
     const MailServer& dovecot = kMailServers[0];
     ClearRawlog(dovecot.user);
     EXPECT_TRUE(servers.front()
-                    .server->Query("SELECT * FROM bin.Email WHERE subject = 'nothing of "
-                                   "the kind' ORDER BY messagedate")
+                    .server
+                    ->Query("SELECT * FROM bin.Email WHERE subject = 'nothing of "
+                            "the kind' ORDER BY messagedate")
                     .empty());
     // A second search would come within the few seconds that SentSearches waits for it.
     EXPECT_EQ(SentSearches(dovecot.user, 2).size(), 1u)

@@ -28,7 +28,7 @@ private:
     const std::function<void()> m_action;
     std::atomic<int> m_untilAction{0};
     std::atomic<bool> m_actionRan{false};
-    LoopbackServer m_server;  // last: its threads use the members above
+    LoopbackServer m_server; // last: its threads use the members above
 };
 
 } // namespace vandrel::test

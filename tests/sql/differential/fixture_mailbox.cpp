@@ -8,8 +8,8 @@ struct Headers
     std::string from;
     std::string to;
     std::string cc;
-    std::string subject;  // as written in the header, encoded words included
-    std::string date;     // the Date field's text; empty: no Date field
+    std::string subject; // as written in the header, encoded words included
+    std::string date;    // the Date field's text; empty: no Date field
 };
 
 std::string PlainMessage(const Headers& headers, const std::string& body)
@@ -65,8 +65,8 @@ std::vector<std::string> DifferentialMailbox()
         // ß, and what case-insensitive collations hold equal to it.
         {"dora@example.de", "", "", "=?utf-8?B?U3RyYcOfZQ==?=", "Sun, 11 Jan 2015 23:50:00 -1200"},
         {"emil@example.de", "", "", "Strasse", "Mon, 12 Jan 2015 12:00:00 +0100"},
-        {"=?utf-8?Q?Ren=C3=A9?= <rene@example.fr>", "", "", "=?utf-8?Q?Caf=C3=A9_cr=C3=A8me?=",
-         "Wed, 01 Jul 2015 00:05:00 +0200"},
+        {"=?utf-8?Q?Ren=C3=A9?= <rene@example.fr>", "", "",
+         "=?utf-8?Q?Caf=C3=A9_cr=C3=A8me?=", "Wed, 01 Jul 2015 00:05:00 +0200"},
         {"fred@example.fr", "", "", "Cafe", "Tue, 30 Jun 2015 23:55:00 +0000"},
         // The night a European summer time begins and the one it ends.
         {"gina@example.org", "", "", "lines", "Sun, 29 Mar 2015 01:30:00 +0000"},
@@ -94,10 +94,29 @@ std::vector<std::string> DifferentialMailbox()
         {"walt@example.org", "", "", "=?utf-8?Q?_lead?=", "Wed, 04 Feb 2015 10:00:00 +0000"},
     };
     const char* const bodies[] = {
-        "hello body",  "HELLO BODY", "news body", "Straße body", "Strasse body", "café body",
-        "cafe body",   "lines body", "trail body ", "x",         "0",            "10",
-        "1e1",         "007",        "future body", "far body",  "century body", "no date body",
-        "iso body",    "bad body",   "two digit body", "team body", "empty subject body",
+        "hello body",
+        "HELLO BODY",
+        "news body",
+        "Straße body",
+        "Strasse body",
+        "café body",
+        "cafe body",
+        "lines body",
+        "trail body ",
+        "x",
+        "0",
+        "10",
+        "1e1",
+        "007",
+        "future body",
+        "far body",
+        "century body",
+        "no date body",
+        "iso body",
+        "bad body",
+        "two digit body",
+        "team body",
+        "empty subject body",
         "lead body",
     };
     std::vector<std::string> messages;
@@ -113,10 +132,10 @@ std::vector<std::string> ManySameMessages(int count)
     for (int i = 0; i < count; ++i)
     {
         const bool odd = i % 2 == 1;
-        messages.push_back(PlainMessage(
-            {"many@example.org", "", "", "same",
-             odd ? "Fri, 01 Jan 2016 10:00:00 +0000" : "Wed, 01 Jan 2014 10:00:00 +0000"},
-            odd ? "odd" : "even"));
+        messages.push_back(PlainMessage({"many@example.org", "", "", "same",
+                                         odd ? "Fri, 01 Jan 2016 10:00:00 +0000"
+                                             : "Wed, 01 Jan 2014 10:00:00 +0000"},
+                                        odd ? "odd" : "even"));
     }
     return messages;
 }

@@ -25,7 +25,8 @@ const std::vector<KnownShape>& KnownShapes()
         {"trailing blanks", "subject = ' '"},
         {"trailing blanks", "subject = ''"},
         // What the comparison's collation holds equal, the mail server may not.
-        {"collation in the AND fold", "subject IN ('hello', 'News') AND subject IN ('HELLO', 'News')"},
+        {"collation in the AND fold",
+         "subject IN ('hello', 'News') AND subject IN ('HELLO', 'News')"},
         {"collation in the AND fold", "subject = 'hello' AND subject = 'HELLO'"},
         {"collation in the OR fold", "subject = 'hello' OR subject = 'HELLO'"},
         {"collation", "subject = 'Strase'"},
@@ -79,7 +80,8 @@ const std::vector<KnownShape>& KnownShapes()
         {"no Date header", "subject = 'no date' AND messagedate < '2000-01-01'"},
         {"unreadable Date", "subject = 'bad date' AND messagedate < '2015-01-01'"},
         {"unreadable Date", "messagedate = '2015-01-10 10:00:00'"},
-        {"unreadable Date", "subject IN ('iso date', 'two digit year') AND messagedate < '2016-01-01'"},
+        {"unreadable Date",
+         "subject IN ('iso date', 'two digit year') AND messagedate < '2016-01-01'"},
         // Both servers take a Date from 2106-02-07 on for an early one (Dovecot modulo 2^32
         // seconds): no SENTSINCE finds it.
         {"server dates past 2106", "messagedate >= '2015-01-01'"},

@@ -71,7 +71,8 @@ TEST_F(EngineTest, SystemVariablesHaveTheirDefaultsAndLimits)
         {"VANDREL_DOUBLE_THDVAR", "8.500000", "0.5", "1000.5", std::nullopt, "SESSION", "NO"},
         {"VANDREL_DOUBLE_VAR", "8.500000", "0.5", "1000.5", std::nullopt, "GLOBAL", "NO"},
         {"VANDREL_ENUM_VAR", "e1", std::nullopt, std::nullopt, "e1,e2", "GLOBAL", "NO"},
-        {"VANDREL_MAIL_SERVER", "localhost", std::nullopt, std::nullopt, std::nullopt, "GLOBAL", "YES"},
+        {"VANDREL_MAIL_SERVER", "localhost", std::nullopt, std::nullopt, std::nullopt, "GLOBAL",
+         "YES"},
         {"VANDREL_ULONG_VAR", "8", "0", "1000", std::nullopt, "GLOBAL", "NO"},
     };
     EXPECT_EQ(rows, expected);
@@ -131,9 +132,8 @@ TEST_F(EngineTest, TablesCannotHaveIndexes)
 TEST_F(EngineTest, ConnectionsOpeningOneTableShareOneShare)
 {
     // Each share initialises one instrumented mutex, so the instances count the shares.
-    const char* count_shares =
-        "SELECT COUNT(*) FROM performance_schema.mutex_instances "
-        "WHERE NAME = 'wait/synch/mutex/example/Example_share::mutex'";
+    const char* count_shares = "SELECT COUNT(*) FROM performance_schema.mutex_instances "
+                               "WHERE NAME = 'wait/synch/mutex/example/Example_share::mutex'";
     server->Query("CREATE TABLE d.Shared (UID INT) ENGINE=Vandrel; "
                   "CREATE TABLE d.Separate (UID INT) ENGINE=Vandrel; FLUSH TABLES");
     // Both sides of a self-join are open at once, so the second handler to open must find the

@@ -18,7 +18,7 @@ const char* const kUser = "user16";
 struct Message
 {
     const char* subject;
-    const char* date;  // the Date header, null for none
+    const char* date; // the Date header, null for none
 };
 
 // Letter case, dates at the edges of days and in far zones, far-future and pre-1970, no Date,

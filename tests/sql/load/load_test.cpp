@@ -55,7 +55,8 @@ TEST(Load, SixteenClientsGetTheRightRowsForAMinute)
         {"SELECT * FROM d.Email WHERE subject = 'Weekly report'", {0, 5, 10, 15}},
         {"SELECT * FROM d.Email WHERE UID = 7", {7}},
         // Dates are left to the server's own filter: the whole folder, highest position first.
-        {"SELECT * FROM d.Email WHERE messagedate BETWEEN '2015-01-03' AND '2015-01-05 23:59:59'", {4, 3, 2}},
+        {"SELECT * FROM d.Email WHERE messagedate BETWEEN '2015-01-03' AND '2015-01-05 23:59:59'",
+         {4, 3, 2}},
     };
 
     std::atomic<long> statements_run{0};

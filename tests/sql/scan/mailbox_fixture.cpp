@@ -16,21 +16,35 @@ std::string TwoDigits(int value)
 
 FixtureMessage PlainMessage(int position)
 {
-    std::string subject = position % 5 == 0 ? "Weekly report" : "Message " + std::to_string(position);
+    std::string subject = position % 5 == 0 ? "Weekly report"
+                                            : "Message " + std::to_string(position);
     std::string day = TwoDigits(position + 1);
     std::string minute = TwoDigits(position);
     std::string from = "sender" + std::to_string(position) + "@example.org";
     std::string body = "Body of message " + std::to_string(position);
     FixtureMessage message;
-    message.raw = "From: Sender " + std::to_string(position) + " <" + from + ">\r\n"
+    message.raw = "From: Sender " + std::to_string(position) + " <" + from +
+                  ">\r\n"
                   "To: user9@localhost\r\n"
-                  "Subject: " + subject + "\r\n"
-                  "Date: Thu, " + day + " Jan 2015 10:" + minute + ":30 +0100\r\n"
-                  "Message-ID: <plain" + std::to_string(position) + "@example.org>\r\n"
+                  "Subject: " +
+                  subject +
+                  "\r\n"
+                  "Date: Thu, " +
+                  day + " Jan 2015 10:" + minute +
+                  ":30 +0100\r\n"
+                  "Message-ID: <plain" +
+                  std::to_string(position) +
+                  "@example.org>\r\n"
                   "MIME-Version: 1.0\r\n"
                   "Content-Type: text/plain; charset=us-ascii\r\n"
-                  "\r\n" + body + "\r\n";
-    message.row = {std::to_string(position), from, "user9@localhost", "", subject, body + "\r\n",
+                  "\r\n" +
+                  body + "\r\n";
+    message.row = {std::to_string(position),
+                   from,
+                   "user9@localhost",
+                   "",
+                   subject,
+                   body + "\r\n",
                    "2015-01-" + day + " 10:" + minute + ":30"};
     return message;
 }
@@ -54,24 +68,24 @@ std::vector<FixtureMessage> MakeFixtureMailbox()
                         "\r\n"
                         "Grüße € 東京\r\n",
                         {"20", "anna@example.ru", "ivan@example.ru,user9@localhost",
-                         "one@example.org,two@example.org", "Привет, мир – 東京", "Grüße € 東京\r\n",
-                         "2015-02-09 23:59:58"}});
+                         "one@example.org,two@example.org", "Привет, мир – 東京",
+                         "Grüße € 東京\r\n", "2015-02-09 23:59:58"}});
     messages.push_back({"To: user9@localhost\r\n"
                         "Subject: No date and no sender\r\n"
                         "\r\n"
                         "Anonymous\r\n",
                         {"21", "", "user9@localhost", "", "No date and no sender", "Anonymous\r\n",
                          "1970-01-01 00:00:00"}});
-    messages.push_back({"From: web@example.com\r\n"
-                        "To: user9@localhost\r\n"
-                        "Subject: HTML only\r\n"
-                        "Date: Sun, 01 Mar 2015 12:00:00 +0000\r\n"
-                        "MIME-Version: 1.0\r\n"
-                        "Content-Type: text/html; charset=utf-8\r\n"
-                        "\r\n"
-                        "<html><body><p>Only HTML</p></body></html>\r\n",
-                        {"22", "web@example.com", "user9@localhost", "", "HTML only", "",
-                         "2015-03-01 12:00:00"}});
+    messages.push_back(
+        {"From: web@example.com\r\n"
+         "To: user9@localhost\r\n"
+         "Subject: HTML only\r\n"
+         "Date: Sun, 01 Mar 2015 12:00:00 +0000\r\n"
+         "MIME-Version: 1.0\r\n"
+         "Content-Type: text/html; charset=utf-8\r\n"
+         "\r\n"
+         "<html><body><p>Only HTML</p></body></html>\r\n",
+         {"22", "web@example.com", "user9@localhost", "", "HTML only", "", "2015-03-01 12:00:00"}});
     messages.push_back({"From: cafe@example.fr\r\n"
                         "To: user9@localhost\r\n"
                         "Subject: =?iso-8859-1?Q?Caf=E9?=\r\n"
@@ -93,7 +107,8 @@ void LoadMailbox(const std::string& user, const std::vector<FixtureMessage>& mes
         SaveMessage(user, message.raw);
 }
 
-std::vector<SqlRow> RowsAt(const std::vector<FixtureMessage>& messages, const std::vector<int>& positions)
+std::vector<SqlRow> RowsAt(const std::vector<FixtureMessage>& messages,
+                           const std::vector<int>& positions)
 {
     std::vector<SqlRow> rows;
     for (int position : positions)

@@ -14,7 +14,7 @@ namespace vandrel::test {
 struct FixtureMessage
 {
     std::string raw;
-    SqlRow row;  // UID, from, to, cc, subject, body, messagedate as the server shows them
+    SqlRow row; // UID, from, to, cc, subject, body, messagedate as the server shows them
 };
 
 // A few dozen messages with known headers and bodies: plain ones with dates in January 2015
@@ -26,7 +26,8 @@ std::vector<FixtureMessage> MakeFixtureMailbox();
 void LoadMailbox(const std::string& user, const std::vector<FixtureMessage>& messages);
 
 // The expected rows of the given positions, in the given order.
-std::vector<SqlRow> RowsAt(const std::vector<FixtureMessage>& messages, const std::vector<int>& positions);
+std::vector<SqlRow> RowsAt(const std::vector<FixtureMessage>& messages,
+                           const std::vector<int>& positions);
 
 // The Dovecot user whose INBOX holds the fixture mailbox.
 constexpr const char* kFixtureUser = "user9";

@@ -11,7 +11,7 @@
 namespace vandrel::test {
 namespace {
 
-constexpr unsigned kForeignDataSourceError = 1429;  // ER_CONNECT_TO_FOREIGN_DATA_SOURCE
+constexpr unsigned kForeignDataSourceError = 1429; // ER_CONNECT_TO_FOREIGN_DATA_SOURCE
 
 // One statement of each pass: the whole folder, one message, a search.
 const char* const kStatements[] = {
@@ -85,7 +85,8 @@ TEST_F(ScanFailureTest, StoppedMailServerIsAnErrorAndTheNextStatementWorksAgain)
 
 TEST_F(ScanFailureTest, MailboxTableWithoutItsSevenColumnsIsRefused)
 {
-    server->Query("CREATE DATABASE short; CREATE TABLE short.Email (UID INT, subject TEXT) ENGINE=Vandrel");
+    server->Query(
+        "CREATE DATABASE short; CREATE TABLE short.Email (UID INT, subject TEXT) ENGINE=Vandrel");
     SqlResult result = server->Run("SELECT * FROM short.Email");
     server->Query("DROP DATABASE short");
     EXPECT_FALSE(result.ok);

@@ -11,7 +11,7 @@
 namespace vandrel::test {
 namespace {
 
-constexpr unsigned kWrongCommandError = 1031;  // ER_ILLEGAL_HA, the server's text for 131
+constexpr unsigned kWrongCommandError = 1031; // ER_ILLEGAL_HA, the server's text for 131
 
 std::vector<int> Descending(int first, int last)
 {
@@ -33,7 +33,7 @@ protected:
 struct ConditionCase
 {
     const char* where;
-    std::vector<int> positions;  // in the order the rows must come
+    std::vector<int> positions; // in the order the rows must come
 };
 
 TEST_F(ScanTest, EachConditionReturnsExactlyItsMessagesInThePassOrder)
@@ -92,8 +92,9 @@ TEST_F(ScanTest, SortedRowsComeFromOneReadOfTheMailbox)
 
 TEST_F(ScanTest, TextOutsideLatin1AndTheTimeOfDayArriveWhole)
 {
-    auto rows = server->Query("SELECT subject, body, HOUR(messagedate), MINUTE(messagedate), "
-                              "SECOND(messagedate), CHAR_LENGTH(subject) FROM d.Email WHERE UID = 20");
+    auto rows = server->Query(
+        "SELECT subject, body, HOUR(messagedate), MINUTE(messagedate), "
+        "SECOND(messagedate), CHAR_LENGTH(subject) FROM d.Email WHERE UID = 20");
     ASSERT_EQ(rows.size(), 1u);
     EXPECT_EQ(rows[0], (SqlRow{"Привет, мир – 東京", "Grüße € 東京\r\n", "23", "59", "58", "16"}));
 }
@@ -105,7 +106,8 @@ TEST_F(ScanTest, JoinWithAnotherTableMatchesOnTheMailboxRows)
     auto rows = server->Query("SELECT e.UID, t.topic FROM d.Email e JOIN d.topics t "
                               "ON e.subject = t.subject ORDER BY e.UID");
     server->Query("DROP TABLE d.topics");
-    EXPECT_EQ(rows, (std::vector<SqlRow>{{"0", "1"}, {"5", "1"}, {"10", "1"}, {"15", "1"}, {"23", "2"}}));
+    EXPECT_EQ(rows,
+              (std::vector<SqlRow>{{"0", "1"}, {"5", "1"}, {"10", "1"}, {"15", "1"}, {"23", "2"}}));
 }
 
 TEST_F(ScanTest, ClientsScanningAtOnceEachGetTheWholeMailbox)
@@ -116,8 +118,9 @@ TEST_F(ScanTest, ClientsScanningAtOnceEachGetTheWholeMailbox)
     for (int client = 0; client < kClients; ++client)
         clients.emplace_back([&results, client] {
             auto connection = server->NewClient();
-            results[client] = connection->Query(client % 2 ? "SELECT * FROM d.Email"
-                                                           : "SELECT * FROM d.Email WHERE subject = 'Weekly report'");
+            results[client] = connection->Query(
+                client % 2 ? "SELECT * FROM d.Email"
+                           : "SELECT * FROM d.Email WHERE subject = 'Weekly report'");
         });
     for (auto& thread : clients)
         thread.join();
@@ -129,8 +132,8 @@ TEST_F(ScanTest, ClientsScanningAtOnceEachGetTheWholeMailbox)
 
 TEST_F(ScanTest, ChangesToMailboxRowsAreRefused)
 {
-    for (const char* sql : {"UPDATE d.Email SET subject = 'x' WHERE UID = 1",
-                            "DELETE FROM d.Email WHERE UID = 1"})
+    for (const char* sql :
+         {"UPDATE d.Email SET subject = 'x' WHERE UID = 1", "DELETE FROM d.Email WHERE UID = 1"})
     {
         SqlResult result = server->Run(sql);
         EXPECT_FALSE(result.ok) << sql;
@@ -172,8 +175,8 @@ TEST(ScanEffects, MessageOfATextTypeWithoutTextPartStillGivesItsRow)
     server.Query(kCreateEmailTable);
     server.WriteCredentials(user, PasswordOf(user));
     EXPECT_EQ(server.Query("SELECT * FROM d.Email"),
-              (std::vector<SqlRow>{{"0", "calendar@example.org", "user10@localhost", "", "Invitation", "",
-                                    "2015-03-06 08:30:00"}}));
+              (std::vector<SqlRow>{{"0", "calendar@example.org", "user10@localhost", "",
+                                    "Invitation", "", "2015-03-06 08:30:00"}}));
 }
 
 } // namespace

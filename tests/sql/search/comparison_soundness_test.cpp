@@ -17,25 +17,33 @@ const char* const kUser = "user15";
 // case, accents and ß, trailing blanks, texts that read as numbers, a character that Latin-1
 // cannot hold and a real question mark.
 const char* const kSubjects[] = {
-    "hello", "Hello", "HELLO there", "News", "Straße", "Strasse", "Café", "Cafe", "Résumé",
-    "x", "x ", "0", "10", "1e1", "abc?", "東京", "wörld",
+    "hello", "Hello", "HELLO there", "News", "Straße", "Strasse", "Café", "Cafe",  "Résumé",
+    "x",     "x ",    "0",           "10",   "1e1",    "abc?",    "東京", "wörld",
 };
 
 std::string Message(int position, const std::string& subject)
 {
     const std::string day = std::to_string(10 + position);
-    const std::string from =
-        position == 3 ? "s@example.org" : "sender" + std::to_string(position) + "@example.org";
-    return "From: <" + from + ">\r\n"
+    const std::string from = position == 3 ? "s@example.org"
+                                           : "sender" + std::to_string(position) + "@example.org";
+    return "From: <" + from +
+           ">\r\n"
            "To: user15@localhost\r\n"
-           "Subject: " + subject + "\r\n"
-           "Date: Mon, " + day + " Jan 2015 10:00:00 +0000\r\n"
-           "Message-ID: <sound" + std::to_string(position) + "@example.org>\r\n"
+           "Subject: " +
+           subject +
+           "\r\n"
+           "Date: Mon, " +
+           day +
+           " Jan 2015 10:00:00 +0000\r\n"
+           "Message-ID: <sound" +
+           std::to_string(position) +
+           "@example.org>\r\n"
            "MIME-Version: 1.0\r\n"
            "Content-Type: text/plain; charset=utf-8\r\n"
            "Content-Transfer-Encoding: 8bit\r\n"
            "\r\n"
-           "Body " + std::to_string(position) + "\r\n";
+           "Body " +
+           std::to_string(position) + "\r\n";
 }
 
 // A mailbox table in each of these databases, every one beside an Aria copy of its rows.
@@ -185,7 +193,8 @@ TEST_F(ComparisonSoundness, CollationsThatTheMailServerDoesNotShare)
         {"g", "subject = 'hello' OR subject = 'Strasse'"},
         {"u", "subject = 'Strasse'"},
         {"u", "subject = 'hello'"},
-        {"l", "subject = '?" "?'"},
+        {"l", "subject = '?"
+              "?'"},
         {"l", "subject = 'abc?'"},
         {"l", "subject = 'x'"},
     });

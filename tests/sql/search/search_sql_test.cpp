@@ -17,9 +17,9 @@ using Commands = std::vector<std::string>;
 
 struct SqlCase
 {
-    const char* where;   // the condition of SELECT * FROM d.Email WHERE ...
-    Commands expected;   // the SEARCH commands sent, in order; none: no search (the
-                         // scan reads one message or the whole folder)
+    const char* where; // the condition of SELECT * FROM d.Email WHERE ...
+    Commands expected; // the SEARCH commands sent, in order; none: no search (the
+                       // scan reads one message or the whole folder)
 };
 
 class SearchSql : public ::testing::Test
@@ -204,11 +204,14 @@ TEST_F(SearchSql, PreparedStatementsSearchForTheBoundValues)
     };
     const Case cases[] = {
         {"SELECT * FROM d.Email WHERE subject = ?", {"hello"}, {"SEARCH SUBJECT \"hello\""}},
-        {"SELECT * FROM d.Email WHERE subject = ? AND UID = ?", {"hello", "5"},
+        {"SELECT * FROM d.Email WHERE subject = ? AND UID = ?",
+         {"hello", "5"},
          {"SEARCH SUBJECT \"hello\""}},
-        {"SELECT * FROM d.Email WHERE messagedate > ? AND body = ?", {"2015-01-01", "b"},
+        {"SELECT * FROM d.Email WHERE messagedate > ? AND body = ?",
+         {"2015-01-01", "b"},
          {"SEARCH BODY \"b\""}},
-        {"SELECT * FROM d.Email WHERE subject IN (?, ?)", {"a", "b"},
+        {"SELECT * FROM d.Email WHERE subject IN (?, ?)",
+         {"a", "b"},
          {"SEARCH SUBJECT \"a\"", "SEARCH SUBJECT \"b\""}},
     };
     for (const auto& c : cases)
@@ -239,8 +242,7 @@ TEST_F(SearchSql, AFailedSearchFailsTheStatementWithAClearMessage)
     const SqlResult missing = Failure(PasswordOf(kUser));
     EXPECT_NE(missing.error_text.find(server->DataDir() + "/credentials.txt"), std::string::npos)
         << missing.error_text;
-    EXPECT_NE(missing.error_text.find("cannot be opened"), std::string::npos)
-        << missing.error_text;
+    EXPECT_NE(missing.error_text.find("cannot be opened"), std::string::npos) << missing.error_text;
 
     server->WriteCredentials(kUser, PasswordOf(kUser));
     chmod((server->DataDir() + "/credentials.txt").c_str(), 0640);

@@ -45,11 +45,13 @@ TEST_F(LargeMailbox, EveryMatchingMessageArrivesOnceAtItsPosition)
     {
         const char* what;
         const char* where;
-        SqlRow expected;  // rows, distinct positions, sum of positions, rows whose subject is not their position's
+        SqlRow
+            expected; // rows, distinct positions, sum of positions, rows whose subject is not their position's
     };
     const Case cases[] = {
         {"all of them", "`from` = 'generator@example.org'", {"20000", "20000", "199990000", "0"}},
-        {"every other one, no two in a row", "`to` = 'odd@example.org'",
+        {"every other one, no two in a row",
+         "`to` = 'odd@example.org'",
          {"10000", "10000", "100000000", "0"}},
     };
     for (const auto& c : cases)
@@ -58,7 +60,8 @@ TEST_F(LargeMailbox, EveryMatchingMessageArrivesOnceAtItsPosition)
         ClearRawlog(kUser);
         const auto rows = server->Query(
             std::string("SELECT COUNT(*), COUNT(DISTINCT UID), SUM(UID), "
-                        "SUM(subject <> CONCAT('Generated ', UID)) FROM d.Email WHERE ") + c.where);
+                        "SUM(subject <> CONCAT('Generated ', UID)) FROM d.Email WHERE ") +
+            c.where);
         ASSERT_EQ(rows.size(), 1u);
         EXPECT_EQ(rows[0], c.expected);
         // The search went to the mail server, one command per 5,000 messages.
@@ -66,8 +69,9 @@ TEST_F(LargeMailbox, EveryMatchingMessageArrivesOnceAtItsPosition)
         for (const auto& command : SentCommands(kUser))
             if (command.rfind("UID SEARCH UID ", 0) == 0)
                 ranges.push_back(command.substr(15, command.find(' ', 15) - 15));
-        EXPECT_EQ(ranges, (std::vector<std::string>{"1:4290005000", "4290005001:4290010000",
-                                                    "4290010001:4290015000", "4290015001:4290020000"}));
+        EXPECT_EQ(ranges,
+                  (std::vector<std::string>{"1:4290005000", "4290005001:4290010000",
+                                            "4290010001:4290015000", "4290015001:4290020000"}));
     }
 }
 

@@ -71,9 +71,10 @@ TEST(MovedPositions, AnExpungeDuringTheSearchDoesNotSwapTheMessagesFetched)
     AddFlag(kUser, 1, "\\Deleted");
     MariaDbServer server;
     // A binary collation, so that every text comparison is searched on the mail server.
-    server.Query("CREATE DATABASE d; CREATE TABLE d.Email (UID INT UNSIGNED, `from` TEXT, `to` TEXT, "
-                 "cc TEXT, subject TEXT, body LONGTEXT, messagedate DATETIME) ENGINE=Vandrel "
-                 "CHARSET=utf8mb4 COLLATE=utf8mb4_bin");
+    server.Query(
+        "CREATE DATABASE d; CREATE TABLE d.Email (UID INT UNSIGNED, `from` TEXT, `to` TEXT, "
+        "cc TEXT, subject TEXT, body LONGTEXT, messagedate DATETIME) ENGINE=Vandrel "
+        "CHARSET=utf8mb4 COLLATE=utf8mb4_bin");
     server.WriteCredentials(kUser, PasswordOf(kUser));
     ClearRawlog(kUser);
 
@@ -83,7 +84,8 @@ TEST(MovedPositions, AnExpungeDuringTheSearchDoesNotSwapTheMessagesFetched)
         in_list += ", 'absent " + std::to_string(i) + "'";
     auto searching = server.NewClient();
     auto statement = std::async(std::launch::async, [&] {
-        return searching->Run("SELECT UID, subject FROM d.Email WHERE subject IN (" + in_list + ")");
+        return searching->Run("SELECT UID, subject FROM d.Email WHERE subject IN (" + in_list +
+                              ")");
     });
     // The target is searched first, so the other alternatives leave time to hold the fetch.
     ASSERT_TRUE(WaitForClientLine(kUser, "SUBJECT \"target\""));

@@ -105,7 +105,7 @@ TEST_F(FetchPasses, AUidAloneFetchesItsMessageWithoutASearch)
 {
     SearchCriteria uid;
     uid.index = 1;
-    uid.since = 1;  // dates do not matter to this pass: the server checks them on the row
+    uid.since = 1; // dates do not matter to this pass: the server checks them on the row
     EXPECT_EQ(choose_pass({uid}), ScanPass::one_message);
     const std::vector<EmailRow> rows = Rows({uid});
     ASSERT_EQ(Positions(rows), std::vector<int32_t>{1});

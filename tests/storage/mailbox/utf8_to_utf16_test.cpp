@@ -31,15 +31,15 @@ TEST(Utf8ToUtf16, WellFormedTextBecomesCodeUnits)
 TEST(Utf8ToUtf16, MalformedTextGivesNothing)
 {
     const char* const cases[] = {
-        "\xff",              // no UTF-8 lead byte
-        "a\x80",             // a lone continuation byte
-        "\xc3",              // cut short
-        "\xe2\x82",          // cut short
-        "\xc3\x28",          // the second byte is no continuation
-        "\xc0\xaf",          // overlong
-        "\xe0\x80\xaf",      // overlong
-        "\xed\xa0\x80",      // a surrogate
-        "\xf4\x90\x80\x80",  // beyond U+10FFFF
+        "\xff",             // no UTF-8 lead byte
+        "a\x80",            // a lone continuation byte
+        "\xc3",             // cut short
+        "\xe2\x82",         // cut short
+        "\xc3\x28",         // the second byte is no continuation
+        "\xc0\xaf",         // overlong
+        "\xe0\x80\xaf",     // overlong
+        "\xed\xa0\x80",     // a surrogate
+        "\xf4\x90\x80\x80", // beyond U+10FFFF
         "\xf8\x88\x80\x80\x80",
     };
     for (const char* text : cases)

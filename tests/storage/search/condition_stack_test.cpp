@@ -22,10 +22,10 @@ struct CombineCase
 {
     const char* what;
     Connective connective;
-    std::vector<Pushed> pushed;   // bottom first, as the arguments left them
+    std::vector<Pushed> pushed; // bottom first, as the arguments left them
     size_t argument_count;
-    std::vector<std::string> expected;  // the list of the condition's node
-    size_t nodes_left;                  // the stack's size afterwards
+    std::vector<std::string> expected; // the list of the condition's node
+    size_t nodes_left;                 // the stack's size afterwards
 };
 
 TEST(CombineArguments, TakesTheArgumentsNodesFromTheTopAndPushesOneNode)
@@ -33,31 +33,66 @@ TEST(CombineArguments, TakesTheArgumentsNodesFromTheTopAndPushesOneNode)
     const auto all = Connective::all;
     const auto any = Connective::any;
     const CombineCase cases[] = {
-        {"AND folds the last argument's list first", all,
-         {{&first_argument, {"subject=a"}}, {&second_argument, {"from=b", "from=c"}}}, 2,
-         {"from=b subject=a ..", "from=c subject=a .."}, 1},
-        {"OR folds the last argument's list first", any,
-         {{&first_argument, {"from=a"}}, {&second_argument, {"from=b"}}}, 2,
-         {"from=b ..", "from=a .."}, 1},
-        {"AND passes over an empty list", all,
-         {{&first_argument, {}}, {&second_argument, {"subject=a"}}, {&third_argument, {}}}, 3,
-         {"subject=a .."}, 1},
-        {"AND passes over an argument that left no node", all,
-         {{&first_argument, {"subject=a"}}}, 2, {"subject=a .."}, 1},
-        {"AND of nothing restricting", all, {{&first_argument, {}}, {&second_argument, {}}}, 2,
-         {}, 1},
-        {"AND whose fold is empty", all,
-         {{&first_argument, {"subject=a ..10"}}, {&second_argument, {"subject=a 20.."}}}, 2, {}, 1},
-        {"OR with an empty list restricts nothing", any,
-         {{&first_argument, {"subject=a"}}, {&second_argument, {}}}, 2, {}, 1},
-        {"OR with an argument that left no node restricts nothing", any,
-         {{&first_argument, {"subject=a"}}, {&second_argument, {"body=b"}}}, 3, {}, 1},
-        {"popping stops at a node that is no argument", all,
-         {{&first_argument, {"from=a"}}, {&outsider, {"to=x"}}, {&second_argument, {"cc=c"}}}, 2,
-         {"cc=c .."}, 3},
-        {"an OR that cannot see all its arguments restricts nothing", any,
-         {{&first_argument, {"from=a"}}, {&outsider, {"to=x"}}, {&second_argument, {"cc=c"}}}, 2,
-         {}, 3},
+        {"AND folds the last argument's list first",
+         all,
+         {{&first_argument, {"subject=a"}}, {&second_argument, {"from=b", "from=c"}}},
+         2,
+         {"from=b subject=a ..", "from=c subject=a .."},
+         1},
+        {"OR folds the last argument's list first",
+         any,
+         {{&first_argument, {"from=a"}}, {&second_argument, {"from=b"}}},
+         2,
+         {"from=b ..", "from=a .."},
+         1},
+        {"AND passes over an empty list",
+         all,
+         {{&first_argument, {}}, {&second_argument, {"subject=a"}}, {&third_argument, {}}},
+         3,
+         {"subject=a .."},
+         1},
+        {"AND passes over an argument that left no node",
+         all,
+         {{&first_argument, {"subject=a"}}},
+         2,
+         {"subject=a .."},
+         1},
+        {"AND of nothing restricting",
+         all,
+         {{&first_argument, {}}, {&second_argument, {}}},
+         2,
+         {},
+         1},
+        {"AND whose fold is empty",
+         all,
+         {{&first_argument, {"subject=a ..10"}}, {&second_argument, {"subject=a 20.."}}},
+         2,
+         {},
+         1},
+        {"OR with an empty list restricts nothing",
+         any,
+         {{&first_argument, {"subject=a"}}, {&second_argument, {}}},
+         2,
+         {},
+         1},
+        {"OR with an argument that left no node restricts nothing",
+         any,
+         {{&first_argument, {"subject=a"}}, {&second_argument, {"body=b"}}},
+         3,
+         {},
+         1},
+        {"popping stops at a node that is no argument",
+         all,
+         {{&first_argument, {"from=a"}}, {&outsider, {"to=x"}}, {&second_argument, {"cc=c"}}},
+         2,
+         {"cc=c .."},
+         3},
+        {"an OR that cannot see all its arguments restricts nothing",
+         any,
+         {{&first_argument, {"from=a"}}, {&outsider, {"to=x"}}, {&second_argument, {"cc=c"}}},
+         2,
+         {},
+         3},
         {"no nodes at all", any, {}, 2, {}, 1},
     };
     const std::set<const void*> arguments = {&first_argument, &second_argument, &third_argument};
@@ -82,7 +117,8 @@ TEST(CriteriaOfStack, OnlyASingleNodeForTheWholeConditionRestricts)
               (std::vector<std::string>{"subject=a .."}));
     EXPECT_TRUE(criteria_of_stack({{list, &first_argument}}, &condition).empty())
         << "a comparison inside a form the walk does not know";
-    EXPECT_TRUE(criteria_of_stack({{list, &first_argument}, {list, &condition}}, &condition).empty());
+    EXPECT_TRUE(
+        criteria_of_stack({{list, &first_argument}, {list, &condition}}, &condition).empty());
     EXPECT_TRUE(criteria_of_stack({}, &condition).empty());
 }
 

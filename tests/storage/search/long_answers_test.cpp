@@ -38,7 +38,8 @@ protected:
         const std::string content = login.user + "\n" + login.password + "\n";
         const int descriptor = open(access.credentials_file.c_str(), O_WRONLY | O_CREAT, 0600);
         ASSERT_GE(descriptor, 0);
-        ASSERT_EQ(write(descriptor, content.data(), content.size()), static_cast<ssize_t>(content.size()));
+        ASSERT_EQ(write(descriptor, content.data(), content.size()),
+                  static_cast<ssize_t>(content.size()));
         close(descriptor);
     }
     void TearDown() override
@@ -58,7 +59,8 @@ TEST_F(LongAnswers, ALineCutByTheTransferStopsTheSearch)
     ImapTransfer transfer(access, login, MailboxUidValidity(kUser));
     try
     {
-        transfer.run("UID SEARCH UID " + std::to_string(kFirstUid) + ":" + std::to_string(kFirstUid + 13599));
+        transfer.run("UID SEARCH UID " + std::to_string(kFirstUid) + ":" +
+                     std::to_string(kFirstUid + 13599));
         ADD_FAILURE() << "a cut answer was taken as whole";
     }
     catch (const EngineError& error)

@@ -25,7 +25,8 @@ TEST(SearchAnswer, AddsTheUidsOfEverySearchLine)
         {"the same UID twice", "* SEARCH 103 103\r\n", {103}},
         {"the ends of the range", "* SEARCH 100 999999\r\n", {100, 999999}},
         {"other untagged answers say nothing about the search",
-         "* 3 EXPUNGE\r\n* 12 EXISTS\r\n* 5 FETCH (FLAGS (\\Seen))\r\n* SEARCH 110\r\n", {110}},
+         "* 3 EXPUNGE\r\n* 12 EXISTS\r\n* 5 FETCH (FLAGS (\\Seen))\r\n* SEARCH 110\r\n",
+         {110}},
     };
     for (const auto& c : cases)
     {

@@ -18,7 +18,7 @@ struct CommandCase
     std::optional<std::string> expected;
 };
 
-SearchCriteria with_text(std::string SearchCriteria::* field, std::string text,
+SearchCriteria with_text(std::string SearchCriteria::*field, std::string text,
                          const char* rest = "")
 {
     SearchCriteria criteria = record(rest);
@@ -63,7 +63,8 @@ TEST(SearchCommandText, TextsThatCannotTravelLeaveOnlyTheirOwnKeyOut)
     check_commands({
         {"line feed", with_text(&SearchCriteria::subject, "a\nb", "body=x"), "SEARCH BODY \"x\""},
         {"carriage return", with_text(&SearchCriteria::from, "a\rb", "to=y"), "SEARCH TO \"y\""},
-        {"8-bit byte", with_text(&SearchCriteria::subject, "caf\xc3\xa9", "cc=z"), "SEARCH CC \"z\""},
+        {"8-bit byte", with_text(&SearchCriteria::subject, "caf\xc3\xa9", "cc=z"),
+         "SEARCH CC \"z\""},
         {"NUL byte", with_text(&SearchCriteria::body, std::string("a\0b", 3), "from=w"),
          "SEARCH FROM \"w\""},
         {"then no key is left", with_text(&SearchCriteria::subject, "a\nb"), std::nullopt},

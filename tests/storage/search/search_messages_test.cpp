@@ -22,8 +22,9 @@ const char* const kUser = "user8";
 std::string message(const std::string& subject, const std::string& date)
 {
     return "From: sender@example.com\r\nTo: user8@localhost\r\nSubject: " + subject +
-           "\r\nDate: " + date + "\r\nMessage-ID: <" + std::to_string(std::hash<std::string>()(subject)) +
-           "@example.com>\r\n\r\nText of " + subject + "\r\n";
+           "\r\nDate: " + date + "\r\nMessage-ID: <" +
+           std::to_string(std::hash<std::string>()(subject)) + "@example.com>\r\n\r\nText of " +
+           subject + "\r\n";
 }
 
 SearchCriteria subject(const std::string& text)
@@ -126,11 +127,14 @@ TEST_F(SearchMessages, OneSearchPerRecordAndTheUnionOfTheAnswers)
 {
     const SearchScope scope = WholeInbox();
     EXPECT_EQ(Search({subject("alpha")}), UidsAt({0, 2}));
-    const std::string range = std::to_string(scope.ranges[0].first) + ":" + std::to_string(scope.ranges[0].last);
+    const std::string range = std::to_string(scope.ranges[0].first) + ":" +
+                              std::to_string(scope.ranges[0].last);
     SentSearches(kUser, 1);
     const auto commands = SentCommands(kUser);
-    EXPECT_NE(std::find(commands.begin(), commands.end(), "UID SEARCH UID " + range + " SUBJECT \"alpha\""),
-              commands.end()) << "the search goes by UID, within the range";
+    EXPECT_NE(std::find(commands.begin(), commands.end(),
+                        "UID SEARCH UID " + range + " SUBJECT \"alpha\""),
+              commands.end())
+        << "the search goes by UID, within the range";
     EXPECT_EQ(SentSearches(kUser, 1), (std::vector<std::string>{"SEARCH SUBJECT \"alpha\""}));
 
     ClearRawlog(kUser);
@@ -206,8 +210,8 @@ TEST_F(SearchMessages, FailuresAreErrorsThatNameTheCauseButNotThePassword)
         {"wrong password", [](MailboxAccess&) {}, true, "Login denied"},
         {"the system trust store does not know the test CA",
          [](MailboxAccess& a) { a.ca_file.clear(); }, false, "certificate"},
-        {"a certificate from an unrelated CA",
-         [](MailboxAccess& a) { a.host = "127.0.0.3"; }, false, "certificate problem"},
+        {"a certificate from an unrelated CA", [](MailboxAccess& a) { a.host = "127.0.0.3"; },
+         false, "certificate problem"},
         {"an expired certificate", [](MailboxAccess& a) { a.host = "127.0.0.2"; }, false,
          "certificate has expired"},
         {"a certificate for another host", [](MailboxAccess& a) { a.host = "127.0.0.4"; }, false,
@@ -217,8 +221,8 @@ TEST_F(SearchMessages, FailuresAreErrorsThatNameTheCauseButNotThePassword)
         {"nothing listens", [](MailboxAccess& a) { a.host = "127.0.0.1:1"; }, false, "connect"},
         {"not a host name", [](MailboxAccess& a) { a.host = "localhost/x@y"; }, false,
          "is not a host name"},
-        {"no credentials file",
-         [](MailboxAccess& a) { a.credentials_file += ".missing"; }, false, "cannot be opened"},
+        {"no credentials file", [](MailboxAccess& a) { a.credentials_file += ".missing"; }, false,
+         "cannot be opened"},
     };
     for (const auto& c : cases)
     {

@@ -42,9 +42,10 @@ std::vector<std::string> searches_in(const std::vector<std::string>& commands)
 }
 
 // The verbs that the engine's search transfers and mailbox connections send.
-const std::set<std::string> kEngineVerbs = {"CAPABILITY", "AUTHENTICATE", "LOGIN", "LIST",
-                                            "SELECT", "EXAMINE", "FETCH", "UID", "SEARCH",
-                                            "CLOSE", "LOGOUT", "ENABLE", "ID", "NOOP"};
+const std::set<std::string> kEngineVerbs = {"CAPABILITY", "AUTHENTICATE", "LOGIN",  "LIST",
+                                            "SELECT",     "EXAMINE",      "FETCH",  "UID",
+                                            "SEARCH",     "CLOSE",        "LOGOUT", "ENABLE",
+                                            "ID",         "NOOP"};
 
 } // namespace
 

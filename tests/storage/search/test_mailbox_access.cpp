@@ -32,7 +32,8 @@ TestMailboxAccess::~TestMailboxAccess()
 void TestMailboxAccess::WriteCredentials(const std::string& user, const std::string& password) const
 {
     std::ofstream(m_access.credentials_file, std::ios::binary | std::ios::trunc)
-        << user << "\n" << password << "\n";
+        << user << "\n"
+        << password << "\n";
     chmod(m_access.credentials_file.c_str(), 0600);
 }
 

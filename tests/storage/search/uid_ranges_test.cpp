@@ -37,11 +37,14 @@ TEST(UidRanges, RunFromUidOneToTheLastEnd)
     const Case cases[] = {
         {"an empty folder", {}, {}},
         {"one range", {{2, 17}}, {{1, 17, 3}}},
-        {"sparse UIDs", {{4999, 90000}, {9999, 4000000000u}, {10499, 4000000700u}},
+        {"sparse UIDs",
+         {{4999, 90000}, {9999, 4000000000u}, {10499, 4000000700u}},
          {{1, 90000, 5000}, {90001, 4000000000u, 5000}, {4000000001u, 4000000700u, 500}}},
-        {"a missing end merges two ranges", {{4999, 5000}, {14999, 15000}},
+        {"a missing end merges two ranges",
+         {{4999, 5000}, {14999, 15000}},
          {{1, 5000, 5000}, {5001, 15000, 10000}}},
-        {"the highest UID ends the last range", {{0, 4294967295u}, {1, 4294967295u}},
+        {"the highest UID ends the last range",
+         {{0, 4294967295u}, {1, 4294967295u}},
          {{1, 4294967295u, 1}}},
     };
     for (const auto& c : cases)

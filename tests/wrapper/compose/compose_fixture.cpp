@@ -20,8 +20,9 @@ void ComposeTest::SetUp()
     std::string pattern = (std::filesystem::temp_directory_path() / "vandrel-compose-XXXXXX");
     ASSERT_NE(mkdtemp(pattern.data()), nullptr);
     m_dir = pattern;
-    m_builder = std::make_unique<vmime::wrapper::cEmailBuilder>(
-        L"Sender <sender@example.org>", L"Subject", vmime::wrapper::IDR_MIME_TYPES);
+    m_builder = std::make_unique<vmime::wrapper::cEmailBuilder>(L"Sender <sender@example.org>",
+                                                                L"Subject",
+                                                                vmime::wrapper::IDR_MIME_TYPES);
 }
 
 void ComposeTest::TearDown()
@@ -72,9 +73,11 @@ std::string TextField(const vmime::bodyPart& part, const std::string& name)
 
 vmime::shared_ptr<const vmime::htmlTextPart> HtmlPartOf(const vmime::messageParser& parser)
 {
-    for (size_t i = 0; i < parser.getTextPartCount(); ++i) {
+    for (size_t i = 0; i < parser.getTextPartCount(); ++i)
+    {
         auto html = vmime::dynamicCast<const vmime::htmlTextPart>(parser.getTextPartAt(i));
-        if (html) {
+        if (html)
+        {
             return html;
         }
     }
@@ -89,10 +92,11 @@ std::string NameOf(const vmime::mailbox& mailbox)
 size_t FieldCount(const vmime::bodyPart& part, const std::string& name)
 {
     size_t count = 0;
-    for (const auto& field : part.getHeader()->getFieldList()) {
+    for (const auto& field : part.getHeader()->getFieldList())
+    {
         count += strcasecmp(field->getName().c_str(), name.c_str()) == 0 ? 1 : 0;
     }
     return count;
 }
 
-}  // namespace vandrel::test
+} // namespace vandrel::test

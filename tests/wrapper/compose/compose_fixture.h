@@ -39,11 +39,16 @@ protected:
 template <typename Call>
 std::string ErrorOf(Call call)
 {
-    try {
+    try
+    {
         call();
-    } catch (const vmime::exception& e) {
+    }
+    catch (const vmime::exception& e)
+    {
         return std::string("library: ") + e.what();
-    } catch (const std::exception& e) {
+    }
+    catch (const std::exception& e)
+    {
         return e.what();
     }
     return "";
@@ -70,6 +75,6 @@ std::string NameOf(const vmime::mailbox& mailbox);
 // The number of header fields called `name`.
 size_t FieldCount(const vmime::bodyPart& part, const std::string& name);
 
-}  // namespace vandrel::test
+} // namespace vandrel::test
 
 #endif

@@ -1,5 +1,5 @@
-#include <stdexcept>
 #include <filesystem>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -53,15 +53,17 @@ protected:
 TEST_F(EmailBuilderTest, BuildWithoutHtmlTextSwitchesToPlainOnly)
 {
     const std::vector<const wchar_t*> htmlTextCases[] = {
-        {},                           // no HTML text at all
-        {L"<p>dropped</p>", L""},    // the last HTML text is empty
+        {},                       // no HTML text at all
+        {L"<p>dropped</p>", L""}, // the last HTML text is empty
     };
-    for (const auto& htmlTexts : htmlTextCases) {
+    for (const auto& htmlTexts : htmlTextCases)
+    {
         SCOPED_TRACE(htmlTexts.size());
         m_builder = std::make_unique<cEmailBuilder>(L"sender@example.org", L"Subject",
                                                     vmime::wrapper::IDR_MIME_TYPES);
         m_builder->AddTo(L"reader@example.org");
-        for (const wchar_t* html : htmlTexts) {
+        for (const wchar_t* html : htmlTexts)
+        {
             m_builder->SetHtmlText(html);
         }
         m_builder->SetPlainText(L"just text");
@@ -179,8 +181,7 @@ TEST_F(EmailBuilderTest, FailedAttachmentAddsNothing)
 TEST_F(EmailBuilderTest, NoRecipientFailsAndLeavesPlainOnlyMode)
 {
     cEmailBuilder builder(L"sender@example.org", L"nobody", vmime::wrapper::IDR_MIME_TYPES);
-    EXPECT_EQ(ErrorOf([&] { builder.BuildMessage(); }),
-              "library: No recipient specified.");
+    EXPECT_EQ(ErrorOf([&] { builder.BuildMessage(); }), "library: No recipient specified.");
     m_builder = std::make_unique<cEmailBuilder>(L"sender@example.org", L"nobody",
                                                 vmime::wrapper::IDR_MIME_TYPES);
     EXPECT_THROW(m_builder->Generate(), vmime::exceptions::no_recipient);
@@ -265,7 +266,8 @@ TEST_F(EmailBuilderTest, EveryGenerateBuildsWholeMessageAnew)
     const std::wstring first = m_builder->Generate();
     m_builder->SetPlainText(L"second");
     const std::wstring second = m_builder->Generate();
-    for (const std::wstring* text : {&first, &second}) {
+    for (const std::wstring* text : {&first, &second})
+    {
         auto message = vmime::make_shared<vmime::message>();
         message->parse(vmime::wrapper::WideToUtf8(*text));
         vmime::messageParser parser(message);
@@ -277,5 +279,5 @@ TEST_F(EmailBuilderTest, EveryGenerateBuildsWholeMessageAnew)
     EXPECT_NE(first, second);
 }
 
-}  // namespace
-}  // namespace vandrel::test
+} // namespace
+} // namespace vandrel::test

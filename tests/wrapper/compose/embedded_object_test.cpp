@@ -50,18 +50,21 @@ TEST_F(EmbeddedObjectTest, ChecksIdsOfObjects)
         {L"<pic>", "Invalid ID for embedded object: '<pic>'. Character '<' not allowed."},
         {L"cid:pic", "Invalid ID for embedded object: 'cid:pic'. Character ':' not allowed."},
         // A character outside ASCII is named whole, not by its first byte.
-        {L"pic\u00e9", u8"Invalid ID for embedded object: 'pic\u00e9'. Character '\u00e9' not allowed."},
-        {L"\u20acuro", u8"Invalid ID for embedded object: '\u20acuro'. Character '\u20ac' not allowed."},
+        {L"pic\u00e9",
+         u8"Invalid ID for embedded object: 'pic\u00e9'. Character '\u00e9' not allowed."},
+        {L"\u20acuro",
+         u8"Invalid ID for embedded object: '\u20acuro'. Character '\u20ac' not allowed."},
         {L"a\U0001F600b",
          u8"Invalid ID for embedded object: 'a\U0001F600b'. Character '\U0001F600' not allowed."},
         {L"abc",
          "An embedded objects with the ID 'abc' has already been added. The ID's must be unique."},
     };
-    for (const auto& c : cases) {
+    for (const auto& c : cases)
+    {
         SCOPED_TRACE(vmime::wrapper::WideToUtf8(c.first));
         EXPECT_EQ(AddPicture(c.first), c.second.empty() ? "" : "library: " + c.second);
     }
-    EXPECT_EQ(EmbeddedCount(), 2u);  // a refused object is not added
+    EXPECT_EQ(EmbeddedCount(), 2u); // a refused object is not added
 }
 
 TEST_F(EmbeddedObjectTest, OpensFileAtOnce)
@@ -75,7 +78,8 @@ TEST_F(EmbeddedObjectTest, OpensFileAtOnce)
     // A FIFO would block the open until a writer comes: it is refused before it is opened.
     const std::string fifo = m_dir + "/fifo.png";
     ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
-    EXPECT_THROW(m_builder->AddEmbeddedObject(vmime::wrapper::Utf8ToWide(fifo).c_str(), L"", L"fifo"),
+    EXPECT_THROW(m_builder->AddEmbeddedObject(vmime::wrapper::Utf8ToWide(fifo).c_str(), L"",
+                                              L"fifo"),
                  vmime::exceptions::filesystem_exception);
     // The file is checked before the id.
     EXPECT_THROW(m_builder->AddEmbeddedObject(missing.c_str(), L"", L"x"),
@@ -83,5 +87,5 @@ TEST_F(EmbeddedObjectTest, OpensFileAtOnce)
     EXPECT_EQ(EmbeddedCount(), 0u);
 }
 
-}  // namespace
-}  // namespace vandrel::test
+} // namespace
+} // namespace vandrel::test

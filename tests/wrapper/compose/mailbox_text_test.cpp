@@ -11,7 +11,8 @@ namespace {
 
 using vmime::wrapper::cEmailBuilder;
 
-struct AddressCase {
+struct AddressCase
+{
     const wchar_t* text;
     std::string name;
     std::string address;
@@ -37,7 +38,8 @@ TEST(ParseMailboxTest, SplitsDisplayNameAndAddress)
         {L"<lead@example.org>", "", "lead@example.org"},
         {L"bare@example.org", "", "bare@example.org"},
     };
-    for (const AddressCase& c : cases) {
+    for (const AddressCase& c : cases)
+    {
         SCOPED_TRACE(c.address);
         vmime::shared_ptr<vmime::mailbox> mailbox = cEmailBuilder::ParseMailbox(c.text);
         EXPECT_EQ(NameOf(*mailbox), c.name);
@@ -47,16 +49,18 @@ TEST(ParseMailboxTest, SplitsDisplayNameAndAddress)
 
 TEST(ParseMailboxTest, TakesMalformedTextWholeAsAddress)
 {
-    struct MalformedCase {
+    struct MalformedCase
+    {
         const wchar_t* text;
         std::string utf8;
         std::string betweenBrackets;
     };
     const MalformedCase cases[] = {
-        {L"Name <open@example.org", "Name <open@example.org", "open@example.org"},  // no ">"
+        {L"Name <open@example.org", "Name <open@example.org", "open@example.org"}, // no ">"
         {L"x> Name <y@example.org>", "x> Name <y@example.org>", "y@example.org"},  // ">" first
     };
-    for (const MalformedCase& c : cases) {
+    for (const MalformedCase& c : cases)
+    {
         SCOPED_TRACE(c.utf8);
         vmime::shared_ptr<vmime::mailbox> mailbox = cEmailBuilder::ParseMailbox(c.text);
         EXPECT_EQ(NameOf(*mailbox), "");
@@ -65,5 +69,5 @@ TEST(ParseMailboxTest, TakesMalformedTextWholeAsAddress)
     }
 }
 
-}  // namespace
-}  // namespace vandrel::test
+} // namespace
+} // namespace vandrel::test

@@ -35,10 +35,11 @@ TEST_F(MimeTypeTest, FindsTypeOfExtensionInCompiledTable)
         {L"/srv/setup.exe", "application/octet-stream"},
         {L"/srv/archive.Z", "application/x-compress"},
         {L"/srv/archive.z", "application/x-compress"},
-        {L"/srv/archive.tar.gz", "application/x-gzip"},  // the last full stop counts
-        {L"/srv/file.\u0170\u0164\u0166", "application/pdf"},  // low 8 bits: "pdf"
+        {L"/srv/archive.tar.gz", "application/x-gzip"},       // the last full stop counts
+        {L"/srv/file.\u0170\u0164\u0166", "application/pdf"}, // low 8 bits: "pdf"
     };
-    for (const auto& c : cases) {
+    for (const auto& c : cases)
+    {
         SCOPED_TRACE(c.second);
         EXPECT_EQ(TypeText(m_builder->GetMimeType(L"", c.first)), c.second);
     }
@@ -47,11 +48,12 @@ TEST_F(MimeTypeTest, FindsTypeOfExtensionInCompiledTable)
 TEST_F(MimeTypeTest, RefusesExtensionWithoutRecord)
 {
     const wchar_t* const paths[] = {
-        L"/srv/report.PDF",      // only the lower-case record exists
-        L"/srv/archive.d/README",  // the last full stop is in a directory name
-        L"/srv/trailing.",       // empty extension
+        L"/srv/report.PDF",       // only the lower-case record exists
+        L"/srv/archive.d/README", // the last full stop is in a directory name
+        L"/srv/trailing.",        // empty extension
     };
-    for (const wchar_t* path : paths) {
+    for (const wchar_t* path : paths)
+    {
         EXPECT_EQ(ErrorOf([&] { m_builder->GetMimeType(L"", path); }), kNotFound);
     }
 }
@@ -66,8 +68,8 @@ TEST_F(MimeTypeTest, NeedsExtensionOrGivenType)
 
 TEST(CompiledMimeTypesTest, KeepsTableFormat)
 {
-    const std::string table(vmime::wrapper::LoadModuleResource(vmime::wrapper::IDR_MIME_TYPES,
-                                                                "IDR_MIME_TYPES"));
+    const std::string table(
+        vmime::wrapper::LoadModuleResource(vmime::wrapper::IDR_MIME_TYPES, "IDR_MIME_TYPES"));
     ASSERT_GT(table.size(), 1u);
     EXPECT_EQ(table.front(), '\n');
     EXPECT_EQ(table.back(), '\n');
@@ -75,26 +77,31 @@ TEST(CompiledMimeTypesTest, KeepsTableFormat)
     std::set<std::string> extensions;
     std::istringstream lines(table.substr(1));
     std::string line;
-    while (std::getline(lines, line)) {
+    while (std::getline(lines, line))
+    {
         EXPECT_TRUE(std::regex_match(line, record)) << line;
         EXPECT_TRUE(extensions.insert(line.substr(0, line.find('='))).second) << line;
     }
-    for (const char* telling : {"htm=text/html", "html=text/html", "txt=text/plain",
-                                "jpg=image/jpeg", "png=image/png", "pdf=application/pdf",
-                                "zip=application/zip", "eml=message/rfc822",
-                                "exe=application/octet-stream", "z=application/x-compress",
-                                "Z=application/x-compress"}) {
+    for (const char* telling :
+         {"htm=text/html", "html=text/html", "txt=text/plain", "jpg=image/jpeg", "png=image/png",
+          "pdf=application/pdf", "zip=application/zip", "eml=message/rfc822",
+          "exe=application/octet-stream", "z=application/x-compress", "Z=application/x-compress"})
+    {
         EXPECT_NE(table.find(std::string("\n") + telling + "\n"), std::string::npos) << telling;
     }
 }
 
 TEST(CompiledMimeTypesTest, BuilderNeedsTableResource)
 {
-    try {
+    try
+    {
         vmime::wrapper::cEmailBuilder builder(L"a@example.org", L"", 999);
         FAIL() << "built without a table";
-    } catch (const std::runtime_error& e) {
-        EXPECT_STREQ(e.what(), "Compilation error: The resource RCDATA\\IDR_MIME_TYPES does not exist.");
+    }
+    catch (const std::runtime_error& e)
+    {
+        EXPECT_STREQ(e.what(),
+                     "Compilation error: The resource RCDATA\\IDR_MIME_TYPES does not exist.");
     }
 }
 
@@ -116,5 +123,5 @@ TEST(MimeTypeOfPathTest, ReportsRecordWithoutLineEndAsCorrupt)
     EXPECT_EQ(ErrorOf([] { MimeTypeOfPath("txt=text/plain\n", L"a.txt"); }), kNotFound);
 }
 
-}  // namespace
-}  // namespace vandrel::test
+} // namespace
+} // namespace vandrel::test

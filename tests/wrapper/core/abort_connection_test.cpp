@@ -97,7 +97,8 @@ protected:
 
 TEST_F(AbortConnectionTest, AbortStopsARunningDownload)
 {
-    for (bool withProgress : {true, false}) {
+    for (bool withProgress : {true, false})
+    {
         const auto store = NewCoreStore("imaps", "127.0.0.1", false);
         ConnectService(*store);
         const auto inbox = OpenInbox(*store);
@@ -118,11 +119,13 @@ TEST_F(AbortConnectionTest, AbortStopsARunningDownload)
 
 TEST_F(AbortConnectionTest, AbortStopsATlsHandshake)
 {
-    LoopbackListener silentServer;  // accepts, then never answers the client hello
+    LoopbackListener silentServer; // accepts, then never answers the client hello
     const auto store = NewCoreStore("imaps", "127.0.0.1", false, silentServer.Port());
     const auto started = std::chrono::steady_clock::now();
     {
-        Aborter aborter([&] { return std::chrono::steady_clock::now() - started > std::chrono::milliseconds(300); });
+        Aborter aborter([&] {
+            return std::chrono::steady_clock::now() - started > std::chrono::milliseconds(300);
+        });
         // Without the abort the handshake would end in a time-out after 30 seconds.
         EXPECT_THROW(ConnectService(*store), vmime::exceptions::operation_cancelled);
     }

@@ -24,7 +24,10 @@ public:
     const vmime::byteArray getEncoded() const override { return {}; }
     const vmime::string getType() const override { return "OpenPGP"; }
     int getVersion() const override { return 4; }
-    bool equals(vmime::shared_ptr<const certificate> other) const override { return other.get() == this; }
+    bool equals(vmime::shared_ptr<const certificate> other) const override
+    {
+        return other.get() == this;
+    }
     void* getInternalData() override { return nullptr; }
 };
 
@@ -40,12 +43,18 @@ size_t RecordsOfTheBuiltInBundle()
 
 TEST(CertVerifierTest, MissingResourceNamesTheRootBundleWhateverTheId)
 {
-    for (unsigned short id : {0, 1, 999, 65535}) {
-        try {
+    for (unsigned short id : {0, 1, 999, 65535})
+    {
+        try
+        {
             cCertVerifier verifier(false, id);
             ADD_FAILURE() << id;
-        } catch (const std::runtime_error& error) {
-            EXPECT_STREQ(error.what(), "Compilation error: The resource RCDATA\\IDR_ROOT_CA does not exist.") << id;
+        }
+        catch (const std::runtime_error& error)
+        {
+            EXPECT_STREQ(error.what(),
+                         "Compilation error: The resource RCDATA\\IDR_ROOT_CA does not exist.")
+                << id;
         }
     }
 }
@@ -59,8 +68,8 @@ TEST(CertVerifierTest, TracesTheChainThenLoadsTheBundleOnce)
     verifier.verify(chain, "127.0.0.1");
     verifier.verify(chain, "127.0.0.1");
 
-    const std::string rootsLoaded =
-        "CERT " + std::to_string(RecordsOfTheBuiltInBundle()) + " Root Certificates (Certificate Authorities) loaded.";
+    const std::string rootsLoaded = "CERT " + std::to_string(RecordsOfTheBuiltInBundle()) +
+                                    " Root Certificates (Certificate Authorities) loaded.";
     const std::vector<std::string> chainLines = {
         "CERT Server X.509 certificate at chain pos 1: O=test,CN=Test Intermediate",
         "CERT Server X.509 certificate at chain pos 2: O=test,CN=Test CA",
@@ -94,7 +103,8 @@ TEST(CertVerifierTest, UnsupportedCertificateTypeIsRefusedEvenWhenUntrustedIsAll
     const std::vector<vmime::shared_ptr<vmime::security::cert::certificate>> links = {
         vmime::make_shared<OpenPgpCertificate>()};
     const auto chain = vmime::make_shared<vmime::security::cert::certificateChain>(links);
-    EXPECT_EQ(OutcomeOf([&] { verifier.verify(chain, "127.0.0.1"); }), CertificateOutcome::UnsupportedType);
+    EXPECT_EQ(OutcomeOf([&] { verifier.verify(chain, "127.0.0.1"); }),
+              CertificateOutcome::UnsupportedType);
     EXPECT_EQ(capture.Lines().at(0), "CERT Server OpenPGP certificate at chain pos 1:");
 }
 

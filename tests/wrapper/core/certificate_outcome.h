@@ -7,14 +7,15 @@
 namespace vandrel::test {
 
 // How a certificate check ended, by the class of what it threw.
-enum class CertificateOutcome {
+enum class CertificateOutcome
+{
     Accepted,
-    NotTrusted,       // certificateNotTrustedException
-    IssuerFailed,     // certificateIssuerVerificationException
-    Expired,          // certificateExpiredException
-    NotYetValid,      // certificateNotYetValidException
-    WrongHost,        // serverIdentityException
-    UnsupportedType,  // unsupportedCertificateTypeException
+    NotTrusted,      // certificateNotTrustedException
+    IssuerFailed,    // certificateIssuerVerificationException
+    Expired,         // certificateExpiredException
+    NotYetValid,     // certificateNotYetValidException
+    WrongHost,       // serverIdentityException
+    UnsupportedType, // unsupportedCertificateTypeException
     OtherCertificateFailure,
 };
 

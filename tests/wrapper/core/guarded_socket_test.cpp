@@ -27,7 +27,8 @@ protected:
     void SetUp() override { SetAbortFlag(false); }
     void TearDown() override { SetAbortFlag(false); }
 
-    vmime::shared_ptr<vmime::net::socket> NewSocket(const char* channel = "IMAP", bool tlsFromStart = false)
+    vmime::shared_ptr<vmime::net::socket> NewSocket(const char* channel = "IMAP",
+                                                    bool tlsFromStart = false)
     {
         return GuardedSocketFactory(channel, tlsFromStart).create(TimeoutFactory().create());
     }
@@ -46,7 +47,8 @@ TEST_F(GuardedSocketTest, ConnectingLineShowsAddressPortAndEncryption)
 {
     LoopbackListener listener;
     const std::string port = std::to_string(listener.Port());
-    struct LineCase {
+    struct LineCase
+    {
         const char* channel;
         bool tlsFromStart;
         std::string line;
@@ -54,9 +56,11 @@ TEST_F(GuardedSocketTest, ConnectingLineShowsAddressPortAndEncryption)
     const LineCase cases[] = {
         {"POP3", false, "POP3 Connecting to '127.0.0.1' on port " + port + ". (not encrypted)"},
         {"SMTP", true,
-         "SMTP Connecting to '127.0.0.1' on port " + port + " using SSL encryption. (" + TlsLibraryVersion() + ")"},
+         "SMTP Connecting to '127.0.0.1' on port " + port + " using SSL encryption. (" +
+             TlsLibraryVersion() + ")"},
     };
-    for (const LineCase& lineCase : cases) {
+    for (const LineCase& lineCase : cases)
+    {
         TraceCapture capture;
         NewSocket(lineCase.channel, lineCase.tlsFromStart)->connect("127.0.0.1", listener.Port());
         EXPECT_EQ(capture.Lines(), std::vector<std::string>{lineCase.line});
@@ -95,7 +99,8 @@ TEST_F(GuardedSocketTest, WhileAbortedSendsAndConnectsAreCancelled)
     AbortOperations();
     EXPECT_THROW(socket->send("a001 NOOP\r\n"), vmime::exceptions::operation_cancelled);
     EXPECT_THROW(socket->waitForWrite(10), vmime::exceptions::operation_cancelled);
-    EXPECT_THROW(NewSocket()->connect("127.0.0.1", listener.Port()), vmime::exceptions::operation_cancelled);
+    EXPECT_THROW(NewSocket()->connect("127.0.0.1", listener.Port()),
+                 vmime::exceptions::operation_cancelled);
 }
 
 // What the TLS library calls in reports an abort as "nothing yet" and leaves the data unread.

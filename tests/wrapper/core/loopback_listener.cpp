@@ -30,7 +30,8 @@ LoopbackListener::LoopbackListener(std::string greeting) : m_greeting(std::move(
     m_listening = ::socket(AF_INET, SOCK_STREAM, 0);
     sockaddr_in address = Loopback(0);
     socklen_t length = sizeof(address);
-    if (m_listening < 0 || ::bind(m_listening, reinterpret_cast<sockaddr*>(&address), sizeof(address)) != 0 ||
+    if (m_listening < 0 ||
+        ::bind(m_listening, reinterpret_cast<sockaddr*>(&address), sizeof(address)) != 0 ||
         ::listen(m_listening, 16) != 0 ||
         ::getsockname(m_listening, reinterpret_cast<sockaddr*>(&address), &length) != 0)
         throw std::runtime_error("cannot listen on 127.0.0.1");
@@ -49,14 +50,17 @@ LoopbackListener::~LoopbackListener()
 
 void LoopbackListener::AcceptLoop()
 {
-    while (!m_stopping) {
+    while (!m_stopping)
+    {
         pollfd ready = {m_listening, POLLIN, 0};
         if (::poll(&ready, 1, 20) <= 0)
             continue;
         const int accepted = ::accept(m_listening, nullptr, nullptr);
         if (accepted < 0)
             continue;
-        if (!m_greeting.empty() && ::send(accepted, m_greeting.data(), m_greeting.size(), MSG_NOSIGNAL) < 0) {
+        if (!m_greeting.empty() &&
+            ::send(accepted, m_greeting.data(), m_greeting.size(), MSG_NOSIGNAL) < 0)
+        {
             ::close(accepted);
             continue;
         }
@@ -71,7 +75,8 @@ std::vector<int> ClientSocketsTo(unsigned short port)
     DIR* descriptors = ::opendir("/proc/self/fd");
     if (descriptors == nullptr)
         return sockets;
-    while (const dirent* entry = ::readdir(descriptors)) {
+    while (const dirent* entry = ::readdir(descriptors))
+    {
         const int descriptor = std::atoi(entry->d_name);
         sockaddr_in peer{};
         socklen_t length = sizeof(peer);

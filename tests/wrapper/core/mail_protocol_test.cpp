@@ -11,15 +11,18 @@ namespace {
 
 TEST(MailProtocolTest, ServiceNamesLeadToTheirProtocolAndSecurity)
 {
-    const struct {
+    const struct
+    {
         const char* serviceName;
         const MailProtocol& protocol;
         bool tlsFromStart;
     } cases[] = {
-        {"imap", kImapProtocol, false},  {"imaps", kImapProtocol, true}, {"pop3", kPop3Protocol, false},
-        {"pop3s", kPop3Protocol, true}, {"smtp", kSmtpProtocol, false}, {"smtps", kSmtpProtocol, true},
+        {"imap", kImapProtocol, false}, {"imaps", kImapProtocol, true},
+        {"pop3", kPop3Protocol, false}, {"pop3s", kPop3Protocol, true},
+        {"smtp", kSmtpProtocol, false}, {"smtps", kSmtpProtocol, true},
     };
-    for (const auto& c : cases) {
+    for (const auto& c : cases)
+    {
         EXPECT_EQ(&ProtocolOfService(c.serviceName), &c.protocol) << c.serviceName;
         EXPECT_EQ(IsTlsFromStart(c.serviceName), c.tlsFromStart) << c.serviceName;
     }
@@ -27,7 +30,8 @@ TEST(MailProtocolTest, ServiceNamesLeadToTheirProtocolAndSecurity)
 
 TEST(MailProtocolTest, OtherServiceNamesAreRefused)
 {
-    for (const char* name : {"", "IMAP", "imap4", "maildir", "sendmail", "imaps "}) {
+    for (const char* name : {"", "IMAP", "imap4", "maildir", "sendmail", "imaps "})
+    {
         EXPECT_THROW(ProtocolOfService(name), std::invalid_argument) << name;
         EXPECT_FALSE(IsTlsFromStart(name)) << name;
     }

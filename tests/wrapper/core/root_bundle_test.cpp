@@ -40,7 +40,8 @@ std::string WithDamagedBase64(std::string pem)
     return pem;
 }
 
-struct BundleCase {
+struct BundleCase
+{
     const char* name;
     std::string bundle;
     size_t certificates;
@@ -55,21 +56,24 @@ TEST(RootBundleTest, RecordsThatLoad)
         {"two records", kByteOrderMark + twoRecords, 2},
         {"no byte-order mark: the first name loses three bytes", twoRecords, 2},
         {"carriage returns hide every end marker", kByteOrderMark + WithCrLf(twoRecords), 0},
-        {"trailing text without an end marker", kByteOrderMark + twoRecords + "Left\n-----BEGIN CERTIFICATE-----\nMII\n", 2},
+        {"trailing text without an end marker",
+         kByteOrderMark + twoRecords + "Left\n-----BEGIN CERTIFICATE-----\nMII\n", 2},
         {"trailing name without its line feed", kByteOrderMark + twoRecords + "Unfinished", 2},
-        {"end marker without its line feed", kByteOrderMark + twoRecords + cutRecord.substr(0, cutRecord.size() - 1), 2},
+        {"end marker without its line feed",
+         kByteOrderMark + twoRecords + cutRecord.substr(0, cutRecord.size() - 1), 2},
         {"byte-order mark only", kByteOrderMark, 0},
         {"empty", "", 0},
     };
     for (const BundleCase& bundleCase : cases)
-        EXPECT_EQ(ParseRootBundle(bundleCase.bundle).size(), bundleCase.certificates) << bundleCase.name;
+        EXPECT_EQ(ParseRootBundle(bundleCase.bundle).size(), bundleCase.certificates)
+            << bundleCase.name;
 }
 
 TEST(RootBundleTest, CertificatesComeOutAsTheyWent)
 {
     const MemoryPki& pki = Pki();
-    const auto certificates =
-        ParseRootBundle(kByteOrderMark + Record("TestCA", pki.ca) + Record("UnrelatedCA", pki.otherCa));
+    const auto certificates = ParseRootBundle(kByteOrderMark + Record("TestCA", pki.ca) +
+                                              Record("UnrelatedCA", pki.otherCa));
     ASSERT_EQ(certificates.size(), 2u);
     EXPECT_TRUE(certificates[0]->equals(pki.ca.Certificate()));
     EXPECT_TRUE(certificates[1]->equals(pki.otherCa.Certificate()));
@@ -79,12 +83,18 @@ TEST(RootBundleTest, DamagedRecordStopsLoadingWithItsName)
 {
     const MemoryPki& pki = Pki();
     const std::string bundle = kByteOrderMark + Record("TestCA", pki.ca) +
-                               "Caf\xC3\xA9" "CA\n" + WithDamagedBase64(pki.otherCa.Pem()) + Record("Later", pki.server);
-    try {
+                               "Caf\xC3\xA9"
+                               "CA\n" +
+                               WithDamagedBase64(pki.otherCa.Pem()) + Record("Later", pki.server);
+    try
+    {
         ParseRootBundle(bundle);
         ADD_FAILURE() << "no exception";
-    } catch (const vmime::exception& error) {
-        EXPECT_STREQ(error.what(), "Error loading root certificate Caf\xC3\xA9" "CA");
+    }
+    catch (const vmime::exception& error)
+    {
+        EXPECT_STREQ(error.what(), "Error loading root certificate Caf\xC3\xA9"
+                                   "CA");
     }
 }
 
@@ -124,24 +134,28 @@ std::string OutputOf(const std::string& command)
 TEST(RootBundleScriptTest, LeavesOutCertificatesThatHaveExpired)
 {
     const MemoryPki& pki = Pki();
-    const std::filesystem::path dir =
-        std::filesystem::temp_directory_path() / ("vandrel-roots-" + std::to_string(getpid()));
+    const std::filesystem::path dir = std::filesystem::temp_directory_path() /
+                                      ("vandrel-roots-" + std::to_string(getpid()));
     std::filesystem::create_directories(dir);
     std::ofstream(dir / "valid.crt") << pki.ca.Pem();
     std::ofstream(dir / "expired.crt") << pki.expired.Pem();
-    const std::string bundle =
-        OutputOf(std::string(VANDREL_SOURCE_DIR) + "/resources/make-root-bundle.sh " + dir.string());
+    const std::string bundle = OutputOf(std::string(VANDREL_SOURCE_DIR) +
+                                        "/resources/make-root-bundle.sh " + dir.string());
     std::filesystem::remove_all(dir);
     EXPECT_EQ(bundle, kByteOrderMark + Record("TestCA", pki.ca));
 }
 
 TEST(ModuleResourceTest, MissingResourceTextNamesTheCallersResource)
 {
-    try {
+    try
+    {
         LoadModuleResource(4711, "IDR_MIME_TYPES");
         ADD_FAILURE() << "no exception";
-    } catch (const std::runtime_error& error) {
-        EXPECT_STREQ(error.what(), "Compilation error: The resource RCDATA\\IDR_MIME_TYPES does not exist.");
+    }
+    catch (const std::runtime_error& error)
+    {
+        EXPECT_STREQ(error.what(),
+                     "Compilation error: The resource RCDATA\\IDR_MIME_TYPES does not exist.");
     }
 }
 

@@ -30,14 +30,16 @@ void AddNames(gnutls_x509_crt_t certificate, const CertificateSpec& spec)
 {
     for (const std::string& name : spec.dnsNames)
         Check(gnutls_x509_crt_set_subject_alt_name(certificate, GNUTLS_SAN_DNSNAME, name.data(),
-                                                   static_cast<unsigned>(name.size()), GNUTLS_FSAN_APPEND),
+                                                   static_cast<unsigned>(name.size()),
+                                                   GNUTLS_FSAN_APPEND),
               "dns name");
-    for (const std::string& address : spec.ipv4Addresses) {
+    for (const std::string& address : spec.ipv4Addresses)
+    {
         in_addr raw{};
         if (inet_pton(AF_INET, address.c_str(), &raw) != 1)
             throw std::runtime_error("bad address " + address);
-        Check(gnutls_x509_crt_set_subject_alt_name(certificate, GNUTLS_SAN_IPADDRESS, &raw, sizeof(raw),
-                                                   GNUTLS_FSAN_APPEND),
+        Check(gnutls_x509_crt_set_subject_alt_name(certificate, GNUTLS_SAN_IPADDRESS, &raw,
+                                                   sizeof(raw), GNUTLS_FSAN_APPEND),
               "ip address");
     }
 }
@@ -57,19 +59,23 @@ TestCertificate::TestCertificate(const CertificateSpec& spec, const TestCertific
     const std::time_t day = 24 * 60 * 60;
     Check(gnutls_x509_crt_set_version(certificate, 3), "version");
     Check(gnutls_x509_crt_set_serial(certificate, &serial, 1), "serial");
-    Check(gnutls_x509_crt_set_activation_time(certificate, now + spec.validFromDays * day), "activation");
-    Check(gnutls_x509_crt_set_expiration_time(certificate, now + spec.validUntilDays * day), "expiration");
+    Check(gnutls_x509_crt_set_activation_time(certificate, now + spec.validFromDays * day),
+          "activation");
+    Check(gnutls_x509_crt_set_expiration_time(certificate, now + spec.validUntilDays * day),
+          "expiration");
     Check(gnutls_x509_crt_set_dn(certificate, spec.subject.c_str(), nullptr), "dn");
     Check(gnutls_x509_crt_set_key(certificate, m_key.get()), "key");
-    Check(gnutls_x509_crt_set_basic_constraints(certificate, spec.authority ? 1 : 0, -1), "constraints");
-    Check(gnutls_x509_crt_set_key_usage(certificate, spec.authority
-                                                         ? GNUTLS_KEY_KEY_CERT_SIGN | GNUTLS_KEY_CRL_SIGN
-                                                         : GNUTLS_KEY_DIGITAL_SIGNATURE),
+    Check(gnutls_x509_crt_set_basic_constraints(certificate, spec.authority ? 1 : 0, -1),
+          "constraints");
+    Check(gnutls_x509_crt_set_key_usage(certificate, spec.authority ? GNUTLS_KEY_KEY_CERT_SIGN |
+                                                                          GNUTLS_KEY_CRL_SIGN
+                                                                    : GNUTLS_KEY_DIGITAL_SIGNATURE),
           "key usage");
     AddNames(certificate, spec);
 
     const TestCertificate& signer = issuer != nullptr ? *issuer : *this;
-    Check(gnutls_x509_crt_sign2(certificate, signer.m_certificate.get(), signer.m_key.get(), GNUTLS_DIG_SHA256, 0),
+    Check(gnutls_x509_crt_sign2(certificate, signer.m_certificate.get(), signer.m_key.get(),
+                                GNUTLS_DIG_SHA256, 0),
           "sign");
 }
 
@@ -78,7 +84,8 @@ TestCertificate TestCertificate::SelfSigned(const CertificateSpec& spec)
     return TestCertificate(spec, nullptr);
 }
 
-TestCertificate TestCertificate::IssuedBy(const TestCertificate& issuer, const CertificateSpec& spec)
+TestCertificate TestCertificate::IssuedBy(const TestCertificate& issuer,
+                                          const CertificateSpec& spec)
 {
     return TestCertificate(spec, &issuer);
 }
@@ -86,7 +93,8 @@ TestCertificate TestCertificate::IssuedBy(const TestCertificate& issuer, const C
 vmime::shared_ptr<vmime::security::cert::X509Certificate> TestCertificate::Certificate() const
 {
     const std::string pem = Pem();
-    return vmime::security::cert::X509Certificate::import(reinterpret_cast<const vmime::byte_t*>(pem.data()),
+    return vmime::security::cert::X509Certificate::import(reinterpret_cast<const vmime::byte_t*>(
+                                                              pem.data()),
                                                           pem.size());
 }
 
@@ -120,8 +128,8 @@ CertificateSpec Authority(const char* subject)
     return spec;
 }
 
-CertificateSpec Server(std::vector<std::string> dnsNames, std::vector<std::string> addresses, int from = -1,
-                       int until = 365)
+CertificateSpec Server(std::vector<std::string> dnsNames, std::vector<std::string> addresses,
+                       int from = -1, int until = 365)
 {
     CertificateSpec spec;
     spec.subject = "CN=server,O=test";

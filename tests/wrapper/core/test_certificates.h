@@ -12,9 +12,10 @@
 namespace vandrel::test {
 
 // What a test certificate says about itself.
-struct CertificateSpec {
-    std::string subject;                    // e.g. "CN=Test CA,O=test"
-    bool authority = false;                 // may sign other certificates
+struct CertificateSpec
+{
+    std::string subject;    // e.g. "CN=Test CA,O=test"
+    bool authority = false; // may sign other certificates
     std::vector<std::string> dnsNames;
     std::vector<std::string> ipv4Addresses; // dotted form
     int validFromDays = -1;                 // relative to now
@@ -42,20 +43,21 @@ private:
 };
 
 // The certificates of the verification tests, in the shapes of the test servers' PKI.
-struct MemoryPki {
+struct MemoryPki
+{
     MemoryPki();
 
-    TestCertificate ca;               // "CN=Test CA,O=test"
-    TestCertificate server;           // by ca, for localhost and 127.0.0.1
-    TestCertificate expired;          // by ca, for 127.0.0.2, ended yesterday
-    TestCertificate notYetValid;      // by ca, for 127.0.0.1, starts in a week
-    TestCertificate wrongHost;        // by ca, for elsewhere.invalid only
-    TestCertificate otherCa;          // "CN=Unrelated CA,O=other"
-    TestCertificate untrusted;        // by otherCa, for 127.0.0.3
-    TestCertificate forger;           // another key under the name "CN=Test CA,O=test"
-    TestCertificate forged;           // by forger, so it names the test CA as its issuer
-    TestCertificate intermediate;     // "CN=Test Intermediate,O=test", by ca
-    TestCertificate viaIntermediate;  // by intermediate, for 127.0.0.1
+    TestCertificate ca;              // "CN=Test CA,O=test"
+    TestCertificate server;          // by ca, for localhost and 127.0.0.1
+    TestCertificate expired;         // by ca, for 127.0.0.2, ended yesterday
+    TestCertificate notYetValid;     // by ca, for 127.0.0.1, starts in a week
+    TestCertificate wrongHost;       // by ca, for elsewhere.invalid only
+    TestCertificate otherCa;         // "CN=Unrelated CA,O=other"
+    TestCertificate untrusted;       // by otherCa, for 127.0.0.3
+    TestCertificate forger;          // another key under the name "CN=Test CA,O=test"
+    TestCertificate forged;          // by forger, so it names the test CA as its issuer
+    TestCertificate intermediate;    // "CN=Test Intermediate,O=test", by ca
+    TestCertificate viaIntermediate; // by intermediate, for 127.0.0.1
 };
 
 // Made once per test binary.

@@ -17,7 +17,8 @@ protected:
     std::int64_t CurrentTime() const override { return now; }
 };
 
-struct ElapsedCase {
+struct ElapsedCase
+{
     int limit;            // 30 = the default, otherwise set with SetTimeoutSeconds
     std::int64_t elapsed; // seconds since the last reset
     bool timedOut;
@@ -26,11 +27,11 @@ struct ElapsedCase {
 TEST(TimeoutHandlerTest, TimesOutOnceTheLimitHasPassed)
 {
     const ElapsedCase cases[] = {
-        {30, 0, false}, {30, 29, false}, {30, 30, true}, {30, 31, true},
-        {5, 4, false},  {5, 5, true},    {0, 0, true},   {-10, 0, true},
-        {-10, -5, true},
+        {30, 0, false}, {30, 29, false}, {30, 30, true}, {30, 31, true},  {5, 4, false},
+        {5, 5, true},   {0, 0, true},    {-10, 0, true}, {-10, -5, true},
     };
-    for (const ElapsedCase& elapsedCase : cases) {
+    for (const ElapsedCase& elapsedCase : cases)
+    {
         ClockedTimeoutHandler handler;
         if (elapsedCase.limit != 30)
             handler.SetTimeoutSeconds(elapsedCase.limit);

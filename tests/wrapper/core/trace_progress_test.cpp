@@ -43,8 +43,7 @@ TEST_F(TraceProgressTest, StartProgressStopLines)
     progress.progress(50, 100);
     progress.stop(1234);
     EXPECT_EQ(capture.Lines(), (std::vector<std::string>{
-                                   "IMAP Message transfer starting.",
-                                   "IMAP Message transfer 50%",
+                                   "IMAP Message transfer starting.", "IMAP Message transfer 50%",
                                    "IMAP Message transfer finished. (1234 Bytes transmitted)"}));
 }
 
@@ -52,13 +51,15 @@ TEST_F(TraceProgressTest, AtMostOneLinePerInterval)
 {
     TickedProgress progress(1000, "POP3");
     progress.start(0);
-    for (std::uint32_t now = 100; now <= 3500; now += 100) {
+    for (std::uint32_t now = 100; now <= 3500; now += 100)
+    {
         progress.tick = now;
         progress.progress(now, 3500);
     }
     EXPECT_EQ(capture.LinesStartingWith("POP3 Message transfer "),
-              (std::vector<std::string>{"POP3 Message transfer starting.", "POP3 Message transfer 28%",
-                                        "POP3 Message transfer 57%", "POP3 Message transfer 85%"}));
+              (std::vector<std::string>{"POP3 Message transfer starting.",
+                                        "POP3 Message transfer 28%", "POP3 Message transfer 57%",
+                                        "POP3 Message transfer 85%"}));
 }
 
 TEST_F(TraceProgressTest, TotalZeroWritesNothingAndKeepsTheLastTick)
@@ -68,11 +69,12 @@ TEST_F(TraceProgressTest, TotalZeroWritesNothingAndKeepsTheLastTick)
     progress.tick = 1500;
     progress.progress(10, 0);
     EXPECT_EQ(capture.Lines().size(), 1u);
-    progress.progress(10, 20);  // still 1500 ms after start
+    progress.progress(10, 20); // still 1500 ms after start
     EXPECT_EQ(capture.Lines().back(), "SMTP Message transfer 50%");
 }
 
-struct PercentageCase {
+struct PercentageCase
+{
     size_t current;
     size_t total;
     const char* line;
@@ -88,20 +90,23 @@ TEST_F(TraceProgressTest, PercentageIsTruncatedAndNeverOverflows)
         {largest - 1, largest, "IMAP Message transfer 99%"},
         {largest, largest, "IMAP Message transfer 100%"},
     };
-    for (const PercentageCase& percentage : cases) {
+    for (const PercentageCase& percentage : cases)
+    {
         TickedProgress progress(0, "IMAP");
         progress.start(0);
         progress.progress(percentage.current, percentage.total);
-        EXPECT_EQ(capture.Lines().back(), percentage.line) << percentage.current << "/" << percentage.total;
+        EXPECT_EQ(capture.Lines().back(), percentage.line)
+            << percentage.current << "/" << percentage.total;
     }
 }
 
 TEST_F(TraceProgressTest, ElapsedTimeCountsAcrossTheCounterWrap)
 {
-    for (unsigned interval : {796u, 797u}) {
+    for (unsigned interval : {796u, 797u})
+    {
         capture.Clear();
         TickedProgress progress(interval, "IMAP");
-        progress.tick = std::numeric_limits<std::uint32_t>::max() - 295;  // 296 ms before the wrap
+        progress.tick = std::numeric_limits<std::uint32_t>::max() - 295; // 296 ms before the wrap
         progress.start(0);
         progress.tick = 500;
         progress.progress(1, 2);
@@ -117,7 +122,8 @@ TEST_F(TraceProgressTest, AbortStopsStartBeforeItsLineAndEveryReport)
     EXPECT_TRUE(capture.Lines().empty());
     EXPECT_THROW(progress.progress(1, 0), vmime::exceptions::operation_cancelled);
     progress.stop(100);
-    EXPECT_EQ(capture.Lines(), std::vector<std::string>{"IMAP Message transfer finished. (100 Bytes transmitted)"});
+    EXPECT_EQ(capture.Lines(),
+              std::vector<std::string>{"IMAP Message transfer finished. (100 Bytes transmitted)"});
 }
 
 TEST_F(TraceProgressTest, LabelMayBeEmpty)

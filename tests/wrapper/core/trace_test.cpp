@@ -12,7 +12,8 @@ namespace {
 using namespace vmime::wrapper;
 using vandrel::test::TraceCapture;
 
-struct LineLengthCase {
+struct LineLengthCase
+{
     size_t written;
     size_t received;
 };
@@ -20,7 +21,8 @@ struct LineLengthCase {
 TEST(TraceTest, LinesAreCutAfterTheLimit)
 {
     const LineLengthCase cases[] = {{0, 0}, {4999, 4999}, {5000, 5000}, {5001, 5000}, {6000, 5000}};
-    for (const LineLengthCase& lengthCase : cases) {
+    for (const LineLengthCase& lengthCase : cases)
+    {
         TraceCapture capture;
         const std::string line(lengthCase.written, 'x');
         Trace("%s", line.c_str());
@@ -38,7 +40,9 @@ TEST(TraceTest, FormatsLikePrintf)
 
 TEST(TraceTest, WithoutCallbackNothingIsFormatted)
 {
-    { TraceCapture capture; }  // leaves no callback behind
+    {
+        TraceCapture capture;
+    } // leaves no callback behind
     // An argument that formatting would read would crash here.
     Trace("%s", reinterpret_cast<const char*>(1));
     TraceCapture capture;
@@ -54,7 +58,8 @@ void ReceiveLine(const char* line)
 
 TEST(TraceTest, TheLevelMakesNoDifference)
 {
-    for (int level : {-1, 0, 3, 100}) {
+    for (int level : {-1, 0, 3, 100})
+    {
         std::vector<std::string> received;
         g_receivedLines = &received;
         SetTraceCallback(&ReceiveLine, level);
@@ -72,10 +77,13 @@ TEST(AbortSwitchTest, ThrowsOperationCancelledWhileSet)
 
     AbortOperations();
     EXPECT_TRUE(IsAbortRequested());
-    try {
+    try
+    {
         ThrowIfAborted();
         ADD_FAILURE() << "no exception";
-    } catch (const vmime::exceptions::operation_cancelled& cancelled) {
+    }
+    catch (const vmime::exceptions::operation_cancelled& cancelled)
+    {
         EXPECT_STREQ(cancelled.what(), "Operation cancelled by the user.");
     }
 

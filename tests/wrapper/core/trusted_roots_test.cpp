@@ -9,7 +9,8 @@ namespace {
 using namespace vandrel::test;
 using vmime::wrapper::TrustedRoots;
 
-struct ChainCase {
+struct ChainCase
+{
     const char* name;
     std::vector<const TestCertificate*> chain;
     const char* hostname;
@@ -22,22 +23,37 @@ TEST(TrustedRootsTest, StrictChainVerification)
     const ChainCase cases[] = {
         {"server and CA", {&pki.server, &pki.ca}, "127.0.0.1", CertificateOutcome::Accepted},
         {"server alone", {&pki.server}, "localhost", CertificateOutcome::Accepted},
-        {"through an intermediate", {&pki.viaIntermediate, &pki.intermediate}, "127.0.0.1",
+        {"through an intermediate",
+         {&pki.viaIntermediate, &pki.intermediate},
+         "127.0.0.1",
          CertificateOutcome::Accepted},
-        {"intermediate missing", {&pki.viaIntermediate}, "127.0.0.1", CertificateOutcome::NotTrusted},
-        {"unrelated CA", {&pki.untrusted, &pki.otherCa}, "127.0.0.3", CertificateOutcome::NotTrusted},
+        {"intermediate missing",
+         {&pki.viaIntermediate},
+         "127.0.0.1",
+         CertificateOutcome::NotTrusted},
+        {"unrelated CA",
+         {&pki.untrusted, &pki.otherCa},
+         "127.0.0.3",
+         CertificateOutcome::NotTrusted},
         {"self-signed CA of its own", {&pki.otherCa}, "127.0.0.3", CertificateOutcome::NotTrusted},
         {"expired", {&pki.expired, &pki.ca}, "127.0.0.2", CertificateOutcome::Expired},
-        {"not yet valid", {&pki.notYetValid, &pki.ca}, "127.0.0.1", CertificateOutcome::NotYetValid},
+        {"not yet valid",
+         {&pki.notYetValid, &pki.ca},
+         "127.0.0.1",
+         CertificateOutcome::NotYetValid},
         {"other host name", {&pki.wrongHost, &pki.ca}, "127.0.0.4", CertificateOutcome::WrongHost},
         {"other address", {&pki.server, &pki.ca}, "127.0.0.9", CertificateOutcome::WrongHost},
-        {"forged leaf followed by the real CA", {&pki.forged, &pki.ca}, "127.0.0.5",
+        {"forged leaf followed by the real CA",
+         {&pki.forged, &pki.ca},
+         "127.0.0.5",
          CertificateOutcome::IssuerFailed},
     };
     const TrustedRoots roots({pki.ca.Certificate()});
-    for (const ChainCase& chainCase : cases) {
+    for (const ChainCase& chainCase : cases)
+    {
         const auto chain = ChainOf(chainCase.chain);
-        const CertificateOutcome outcome = OutcomeOf([&] { roots.Verify(*chain, chainCase.hostname); });
+        const CertificateOutcome outcome =
+            OutcomeOf([&] { roots.Verify(*chain, chainCase.hostname); });
         EXPECT_STREQ(NameOf(outcome), NameOf(chainCase.outcome)) << chainCase.name;
     }
 }
@@ -54,14 +70,17 @@ TEST(TrustedRootsTest, NoRootsTrustNothing)
 {
     const MemoryPki& pki = Pki();
     const TrustedRoots roots({});
-    EXPECT_EQ(OutcomeOf([&] { roots.Verify(*ChainOf({&pki.server, &pki.ca}), "127.0.0.1"); }),
+    EXPECT_EQ(OutcomeOf([&] {
+                  roots.Verify(*ChainOf({&pki.server, &pki.ca}), "127.0.0.1");
+              }),
               CertificateOutcome::NotTrusted);
 }
 
 TEST(TrustedRootsTest, EmptyChainIsNotTrusted)
 {
     const TrustedRoots roots({Pki().ca.Certificate()});
-    EXPECT_EQ(OutcomeOf([&] { roots.Verify(*ChainOf({}), "127.0.0.1"); }), CertificateOutcome::NotTrusted);
+    EXPECT_EQ(OutcomeOf([&] { roots.Verify(*ChainOf({}), "127.0.0.1"); }),
+              CertificateOutcome::NotTrusted);
 }
 
 } // namespace

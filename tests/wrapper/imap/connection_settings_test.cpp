@@ -8,11 +8,12 @@
 namespace vmime::wrapper {
 namespace {
 
-struct SetUpCase {
+struct SetUpCase
+{
     const MailProtocol* protocol;
     int securityMode;
     bool withCredentials;
-    const char* prefix;  // the service's property prefix, which names the service too
+    const char* prefix; // the service's property prefix, which names the service too
     bool tls;
     bool tlsRequired;
 };
@@ -21,8 +22,10 @@ std::vector<std::string> FlagsSet(const vmime::propertySet& properties, const st
 {
     std::vector<std::string> keys;
     for (const char* key : {"options.need-authentication", "connection.tls",
-                            "connection.tls.required", "options.sasl.fallback"}) {
-        if (properties.hasProperty(prefix + key)) {
+                            "connection.tls.required", "options.sasl.fallback"})
+    {
+        if (properties.hasProperty(prefix + key))
+        {
             EXPECT_TRUE(properties.getProperty<bool>(prefix + key)) << prefix + key;
             keys.push_back(key);
         }
@@ -44,18 +47,23 @@ TEST(ConnectionSettings, ServiceNameAndPropertiesFollowTheSecurityMode)
         {&kSmtpProtocol, kTlsFromStart, true, "transport.smtps.", false, false},
         {&kSmtpProtocol, kStartTlsRequired, true, "transport.smtp.", true, true},
     };
-    for (const SetUpCase& c : cases) {
+    for (const SetUpCase& c : cases)
+    {
         SCOPED_TRACE(std::string(c.prefix) + " mode " + std::to_string(c.securityMode) +
                      (c.withCredentials ? " with credentials" : " without credentials"));
         ConnectionSettings settings(L"mail.example.org", 0, c.securityMode, false, IDR_ROOT_CA);
-        if (c.withCredentials) {
+        if (c.withCredentials)
+        {
             settings.SetCredentials(L"ann", L"secret");
         }
         vmime::shared_ptr<vmime::net::session> session;
         vmime::shared_ptr<vmime::net::service> service;
-        if (c.protocol == &kSmtpProtocol) {
+        if (c.protocol == &kSmtpProtocol)
+        {
             service = settings.NewTransport(*c.protocol, session);
-        } else {
+        }
+        else
+        {
             service = settings.NewStore(*c.protocol, session);
         }
         ASSERT_TRUE(session);
@@ -63,16 +71,20 @@ TEST(ConnectionSettings, ServiceNameAndPropertiesFollowTheSecurityMode)
         EXPECT_FALSE(service->isConnected());
 
         std::vector<std::string> expected;
-        if (c.withCredentials) {
+        if (c.withCredentials)
+        {
             expected.push_back("options.need-authentication");
         }
-        if (c.tls) {
+        if (c.tls)
+        {
             expected.push_back("connection.tls");
         }
-        if (c.tlsRequired) {
+        if (c.tlsRequired)
+        {
             expected.push_back("connection.tls.required");
         }
-        if (c.protocol->saslFallback) {
+        if (c.protocol->saslFallback)
+        {
             expected.push_back("options.sasl.fallback");
         }
         const vmime::propertySet& properties = session->getProperties();
@@ -90,7 +102,8 @@ TEST(ConnectionSettings, ServiceNameAndPropertiesFollowTheSecurityMode)
 
 TEST(ConnectionSettings, PortsAreResolvedOnceAndOnlyWhenZero)
 {
-    const struct {
+    const struct
+    {
         unsigned short port;
         unsigned short defaultPort;
         unsigned short expected;
@@ -100,7 +113,8 @@ TEST(ConnectionSettings, PortsAreResolvedOnceAndOnlyWhenZero)
         {143, kLibraryDefaultPort, 143},
         {587, kLibraryDefaultPort, 587},
     };
-    for (const auto& c : cases) {
+    for (const auto& c : cases)
+    {
         ConnectionSettings settings(L"localhost", c.port, kStartTlsRequired, false, IDR_ROOT_CA);
         settings.ResolvePort(c.defaultPort);
         settings.ResolvePort(kLibraryDefaultPort);
@@ -116,7 +130,8 @@ TEST(ConnectionSettings, CredentialsAreReplacedAndTheSecretIsWipedInPlace)
     settings.SetCredentials(L"b\u00E9a", L"p\u00E4ss");
     const vmime::utility::url url = settings.BuildUrl(kImapProtocol);
     EXPECT_EQ(url.getProtocol(), "imaps");
-    EXPECT_EQ(url.getUsername(), "b\xC3\xA9" "a");
+    EXPECT_EQ(url.getUsername(), "b\xC3\xA9"
+                                 "a");
     EXPECT_EQ(url.getPassword(), "p\xC3\xA4ss");
     EXPECT_EQ(url.getPath(), "");
 
@@ -129,5 +144,5 @@ TEST(ConnectionSettings, CredentialsAreReplacedAndTheSecretIsWipedInPlace)
     EXPECT_EQ(secret, std::string(5, '\0'));
 }
 
-}  // namespace
-}  // namespace vmime::wrapper
+} // namespace
+} // namespace vmime::wrapper

@@ -24,14 +24,15 @@ const char* const kCorpus[] = {
     "attachment-only.eml",
     "calendar-attachment.eml",
 };
-enum Position {
+enum Position
+{
     kAddresses,
     kNoFromNoDate,
     kHtmlFirstLatin1Alternative,
     kHtmlThenPlain,
     kHtmlEmbedded,
     kAttachmentOnly,
-    kCalendarAttachment,  // a text part of a type the library has no text class for
+    kCalendarAttachment, // a text part of a type the library has no text class for
 };
 
 class FetchedMessage : public ::testing::Test
@@ -40,7 +41,8 @@ protected:
     static void SetUpTestSuite()
     {
         std::vector<std::string> messages;
-        for (const char* file : kCorpus) {
+        for (const char* file : kCorpus)
+        {
             messages.push_back(ReadMessageFile(file));
         }
         FillMailbox("user4", messages);
@@ -66,7 +68,8 @@ protected:
 
 cImap* FetchedMessage::s_imap = nullptr;
 
-struct HeaderCase {
+struct HeaderCase
+{
     Position position;
     std::wstring from;
     std::wstring fromName;
@@ -79,15 +82,23 @@ TEST_F(FetchedMessage, HeaderFieldsAndTheirMissingFieldRules)
 {
     const HeaderCase cases[] = {
         // A group contributes its members where it stands; its own name adds no entry.
-        {kAddresses, L"alice@example.org", L"Alice Example",
+        {kAddresses,
+         L"alice@example.org",
+         L"Alice Example",
          {L"ann@example.org", L"bob@example.org", L"carl@example.org"},
-         {L"Ann One", L"", L"Carl"}, L"Quarterly figures"},
+         {L"Ann One", L"", L"Carl"},
+         L"Quarterly figures"},
         // Encoded words in two charsets make one subject.
         {kNoFromNoDate, L"", L"", {L"dave@example.org"}, {L""}, L"Gr\u00FC\u00DFe aus K\u00F6ln"},
-        {kHtmlFirstLatin1Alternative, L"shop@example.org", L"", {L"customer@example.org"},
-         {L""}, L"Offer"},
+        {kHtmlFirstLatin1Alternative,
+         L"shop@example.org",
+         L"",
+         {L"customer@example.org"},
+         {L""},
+         L"Offer"},
     };
-    for (const HeaderCase& c : cases) {
+    for (const HeaderCase& c : cases)
+    {
         SCOPED_TRACE(kCorpus[c.position]);
         const auto message = At(c.position);
         std::wstring name = L"earlier content";
@@ -151,7 +162,8 @@ TEST_F(FetchedMessage, FurtherFieldsIdentityAndRepeatedCalls)
     EXPECT_EQ(names, (Strings{L"Ann One", L"", L"Carl"}));
 }
 
-struct BodyCase {
+struct BodyCase
+{
     Position position;
     std::wstring plain;
     std::wstring html;
@@ -176,7 +188,8 @@ TEST_F(FetchedMessage, BodiesFromTheFirstPlainOrHtmlPart)
         // Only the text that cannot be shown is dropped; the attachment stays.
         {kCalendarAttachment, L"", L"", 0, 1},
     };
-    for (const BodyCase& c : cases) {
+    for (const BodyCase& c : cases)
+    {
         SCOPED_TRACE(kCorpus[c.position]);
         const auto message = At(c.position);
         EXPECT_EQ(message->GetPlainText(), c.plain);
@@ -187,9 +200,14 @@ TEST_F(FetchedMessage, BodiesFromTheFirstPlainOrHtmlPart)
     }
 }
 
-enum class Reader { kEmbeddedObject, kAttachment };
+enum class Reader
+{
+    kEmbeddedObject,
+    kAttachment
+};
 
-struct PartCase {
+struct PartCase
+{
     Position position;
     Reader reader;
     unsigned int index;
@@ -219,15 +237,15 @@ TEST_F(FetchedMessage, EmbeddedObjectsAndAttachmentsWriteAllThreeOutputs)
         // A caller's -1 seen as unsigned.
         {kAttachmentOnly, Reader::kAttachment, 4294967295u, false, L"", L"", ""},
     };
-    for (const PartCase& c : cases) {
+    for (const PartCase& c : cases)
+    {
         SCOPED_TRACE(std::string(kCorpus[c.position]) + " index " + std::to_string(c.index));
         const auto message = At(c.position);
         std::wstring idOrName = L"earlier", mimeType = L"earlier";
         std::string data = "earlier bytes";
-        const bool exists =
-            c.reader == Reader::kEmbeddedObject
-                ? message->GetEmbeddedObjectAt(c.index, idOrName, mimeType, data)
-                : message->GetAttachmentAt(c.index, idOrName, mimeType, data);
+        const bool exists = c.reader == Reader::kEmbeddedObject
+                                ? message->GetEmbeddedObjectAt(c.index, idOrName, mimeType, data)
+                                : message->GetAttachmentAt(c.index, idOrName, mimeType, data);
         EXPECT_EQ(exists, c.exists);
         EXPECT_EQ(idOrName, c.idOrName);
         EXPECT_EQ(mimeType, c.mimeType);
@@ -291,11 +309,16 @@ TEST_F(MessageDownload, ThatWasCancelledOverTlsLeavesTheNextCallOnItsConnectionS
     AbortOperations();
     EXPECT_THROW(m_message->GetPlainText(), vmime::exceptions::operation_cancelled);
     SetAbortFlag(false);
-    for (int call = 0; call < 2; ++call) {
-        try {
+    for (int call = 0; call < 2; ++call)
+    {
+        try
+        {
             EXPECT_EQ(m_message->GetPlainText(), L"first body\r\n");
-        } catch (const vmime::exception& failure) {
-            EXPECT_NE(std::string(failure.what()).find("cancelled before it was done"), std::string::npos)
+        }
+        catch (const vmime::exception& failure)
+        {
+            EXPECT_NE(std::string(failure.what()).find("cancelled before it was done"),
+                      std::string::npos)
                 << failure.what();
         }
     }
@@ -320,5 +343,5 @@ TEST_F(MessageDownload, FailsWhenTheConnectionDropsAndLeavesTheHeaderReadable)
     m_imap.reset();
 }
 
-}  // namespace
-}  // namespace vmime::wrapper::test
+} // namespace
+} // namespace vmime::wrapper::test

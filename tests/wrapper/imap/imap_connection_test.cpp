@@ -34,7 +34,8 @@ protected:
     static bool SomeSessionLoggedIn() { return !vandrel::test::RawlogClientLines(kUser).empty(); }
 };
 
-struct ModeCase {
+struct ModeCase
+{
     int securityMode;
     bool tls;
 };
@@ -46,9 +47,10 @@ TEST_F(ImapConnection, SecurityModesOnTheDefaultPorts)
         {kTlsFromStart, true},
         {kStartTlsIfOffered, true},
         {kStartTlsRequired, true},
-        {7, false},  // unknown modes connect as mode 0
+        {7, false}, // unknown modes connect as mode 0
     };
-    for (const ModeCase& c : cases) {
+    for (const ModeCase& c : cases)
+    {
         SCOPED_TRACE("security mode " + std::to_string(c.securityMode));
         vandrel::test::TraceCapture trace;
         const std::size_t loginsBefore = LoginLines(kUser).size();
@@ -63,7 +65,8 @@ TEST_F(ImapConnection, SecurityModesOnTheDefaultPorts)
     }
 }
 
-struct CertificateCase {
+struct CertificateCase
+{
     const wchar_t* server;
     bool allowUntrusted;
     bool connects;
@@ -80,14 +83,18 @@ TEST_F(ImapConnection, ServerCertificatesAreCheckedAgainstTheBuiltInRoots)
         {L"localhost", false, true, "host name in the certificate"},
         {L"127.0.0.3", true, true, "untrusted certificate accepted on request"},
     };
-    for (const CertificateCase& c : cases) {
+    for (const CertificateCase& c : cases)
+    {
         SCOPED_TRACE(c.what);
         vandrel::test::ClearRawlog(kUser);
         const auto imap = NewImap(kUser, kTlsFromStart, c.server, c.allowUntrusted);
         Strings folders;
-        if (c.connects) {
+        if (c.connects)
+        {
             EXPECT_NO_THROW(imap->ListFolders(folders));
-        } else {
+        }
+        else
+        {
             EXPECT_THROW(imap->ListFolders(folders), vmime::exception);
         }
         EXPECT_EQ(SomeSessionLoggedIn(), c.connects);
@@ -118,7 +125,8 @@ TEST_F(ImapConnection, ListFoldersAppendsEveryFolderThatHoldsMessages)
     ASSERT_EQ(folders.size(), 1 + 2 * once.size());
     EXPECT_EQ(folders.front(), L"existing");
     EXPECT_TRUE(std::equal(once.begin(), once.end(), folders.begin() + 1 + once.size()));
-    for (const wchar_t* expected : {L"INBOX", L"Drafts", L"Sent", L"Trash", L"Archive/2015"}) {
+    for (const wchar_t* expected : {L"INBOX", L"Drafts", L"Sent", L"Trash", L"Archive/2015"})
+    {
         EXPECT_NE(std::find(once.begin(), once.end(), expected), once.end()) << expected;
     }
     // The server lists the parent that the nested folder needs, but it cannot be selected.
@@ -127,8 +135,9 @@ TEST_F(ImapConnection, ListFoldersAppendsEveryFolderThatHoldsMessages)
 
 TEST_F(ImapConnection, FlagsOfAFetchedMessageAreTheServersFlags)
 {
-    const struct {
-        const char* flags;  // as the server stores them on the first message
+    const struct
+    {
+        const char* flags; // as the server stores them on the first message
         int expected;
     } cases[] = {
         {"", 0},
@@ -139,7 +148,8 @@ TEST_F(ImapConnection, FlagsOfAFetchedMessageAreTheServersFlags)
          cEmailParser::kFlagSeen | cEmailParser::kFlagAnswered | cEmailParser::kFlagFlagged |
              cEmailParser::kFlagDeleted | cEmailParser::kFlagDraft},
     };
-    for (const auto& c : cases) {
+    for (const auto& c : cases)
+    {
         SCOPED_TRACE(c.flags);
         vandrel::test::RunCommand({"doveadm", "-c", vandrel::test::Env().DovecotConfig(), "flags",
                                    "replace", "-u", kUser, c.flags, "mailbox", "INBOX", "1"});
@@ -154,15 +164,18 @@ TEST_F(ImapConnection, FetchMessageByPositionOpensInboxWhenNoFolderIsOpen)
 {
     const auto imap = NewImap(kUser);
     EXPECT_EQ(imap->GetOpenFolderName(), L"INBOX");
-    const struct {
+    const struct
+    {
         int index;
-        const wchar_t* subject;  // null: no message
+        const wchar_t* subject; // null: no message
     } cases[] = {{-1, nullptr}, {2, nullptr}, {0, L"first"}, {1, L"second"}};
-    for (const auto& c : cases) {
+    for (const auto& c : cases)
+    {
         SCOPED_TRACE("index " + std::to_string(c.index));
         const auto message = Fetch(*imap, c.index);
         ASSERT_EQ(message != nullptr, c.subject != nullptr);
-        if (message) {
+        if (message)
+        {
             EXPECT_EQ(message->GetSubject(), c.subject);
             EXPECT_EQ(message->GetIndex(), c.index);
             EXPECT_EQ(message->GetFlags() & cEmailParser::kFlagSeen, 0);
@@ -175,7 +188,8 @@ TEST_F(ImapConnection, FetchMessageByPositionOpensInboxWhenNoFolderIsOpen)
     EXPECT_EQ(CountClientLines(kUser, "BODY[]"), 0);
 }
 
-struct RefusedFolderCase {
+struct RefusedFolderCase
+{
     const wchar_t* name;
     const char* what;
 };
@@ -194,12 +208,16 @@ TEST_F(ImapConnection, RefusedFolderNamesLeaveTheOpenFolderOpen)
         {L"/INBOX", "Folder is already open in the same session."},
         {L"INBOX/", "Folder is already open in the same session."},
     };
-    for (const RefusedFolderCase& c : cases) {
+    for (const RefusedFolderCase& c : cases)
+    {
         SCOPED_TRACE(c.what);
-        try {
+        try
+        {
             imap->OpenFolder(c.name);
             ADD_FAILURE() << "opened " << c.what;
-        } catch (const vmime::exception& e) {
+        }
+        catch (const vmime::exception& e)
+        {
             EXPECT_STREQ(e.what(), c.what);
         }
         EXPECT_EQ(imap->GetOpenFolderName(), L"INBOX");
@@ -253,7 +271,8 @@ TEST_F(ImapConnection, CloseEndsTheConnectionAndTheNextOperationConnectsAgain)
 
 TEST_F(ImapConnection, DeletedMessagesGoAtCloseButNotWhenTheObjectIsOnlyDestroyed)
 {
-    for (const bool closeFirst : {true, false}) {
+    for (const bool closeFirst : {true, false})
+    {
         SCOPED_TRACE(closeFirst ? "Close, then destroy" : "destroy only");
         FillMailbox(kUser, {SimpleMessage("first"), SimpleMessage("second")});
         vandrel::test::ClearRawlog(kUser);
@@ -263,14 +282,16 @@ TEST_F(ImapConnection, DeletedMessagesGoAtCloseButNotWhenTheObjectIsOnlyDestroye
         message->Delete();
         EXPECT_EQ(CountClientLines(kUser, "UID STORE " + WideToUtf8(message->GetUid())), 1);
         message.reset();
-        if (closeFirst) {
+        if (closeFirst)
+        {
             imap->Close();
         }
         imap.reset();
         WaitUntilLoggedOut(kUser);
         EXPECT_EQ(vandrel::test::MailboxMessageCount(kUser), closeFirst ? 1 : 2);
         EXPECT_EQ(CountClientLines(kUser, "CLOSE"), closeFirst ? 1 : 0);
-        if (!closeFirst) {
+        if (!closeFirst)
+        {
             EXPECT_EQ(vandrel::test::MailboxFlags(kUser).front(), "\\Deleted");
         }
     }
@@ -278,11 +299,13 @@ TEST_F(ImapConnection, DeletedMessagesGoAtCloseButNotWhenTheObjectIsOnlyDestroye
 
 TEST_F(ImapConnection, DeleteNamesTheMessageByNumberOnlyForTheExactPop3Label)
 {
-    const struct {
+    const struct
+    {
         const char* label;
         bool byNumber;
     } cases[] = {{"IMAP", false}, {"pop3", false}, {"POP3", true}};
-    for (const auto& c : cases) {
+    for (const auto& c : cases)
+    {
         SCOPED_TRACE(c.label);
         FillMailbox(kUser, {SimpleMessage("first")});
         vandrel::test::ClearRawlog(kUser);
@@ -299,7 +322,8 @@ TEST_F(ImapConnection, DeleteNamesTheMessageByNumberOnlyForTheExactPop3Label)
         message.Delete();
         const std::string uid = WideToUtf8(message.GetUid());
         EXPECT_EQ(CountClientLines(kUser, "UID STORE " + uid + " +FLAGS"), c.byNumber ? 0 : 1);
-        if (c.byNumber) {
+        if (c.byNumber)
+        {
             EXPECT_EQ(CountClientLines(kUser, " STORE 1 +FLAGS"), 1);
         }
         EXPECT_EQ(vandrel::test::MailboxFlags(kUser).front(), "\\Deleted");
@@ -307,5 +331,5 @@ TEST_F(ImapConnection, DeleteNamesTheMessageByNumberOnlyForTheExactPop3Label)
     }
 }
 
-}  // namespace
-}  // namespace vmime::wrapper::test
+} // namespace
+} // namespace vmime::wrapper::test

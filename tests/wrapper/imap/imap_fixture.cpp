@@ -34,15 +34,16 @@ std::unique_ptr<cEmailParser> Fetch(cImap& imap, int index)
 void FillMailbox(const std::string& user, const std::vector<std::string>& messages)
 {
     vandrel::test::ClearMailbox(user);
-    for (const std::string& message : messages) {
+    for (const std::string& message : messages)
+    {
         vandrel::test::SaveMessage(user, message);
     }
 }
 
 std::string SimpleMessage(const std::string& subject, const std::string& body)
 {
-    return "From: someone@example.org\r\nTo: user@localhost\r\nSubject: " + subject +
-           "\r\n\r\n" + body + "\r\n";
+    return "From: someone@example.org\r\nTo: user@localhost\r\nSubject: " + subject + "\r\n\r\n" +
+           body + "\r\n";
 }
 
 int CountClientLines(const std::string& user, const std::string& text)
@@ -64,10 +65,12 @@ void KickUser(const std::string& user)
 
 void WaitUntilLoggedOut(const std::string& user)
 {
-    for (int attempt = 0; attempt < 500; ++attempt) {
+    for (int attempt = 0; attempt < 500; ++attempt)
+    {
         const std::string sessions = vandrel::test::RunCommandOrDie(
             {"doveadm", "-c", vandrel::test::Env().DovecotConfig(), "who", user});
-        if (sessions.find("\n" + user + " ") == std::string::npos) {
+        if (sessions.find("\n" + user + " ") == std::string::npos)
+        {
             return;
         }
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
@@ -81,8 +84,10 @@ std::vector<std::string> LoginLines(const std::string& user)
     const std::string marker = "Login: user=<" + user + ">";
     std::vector<std::string> logins;
     std::string line;
-    while (std::getline(log, line)) {
-        if (line.find(marker) != std::string::npos) {
+    while (std::getline(log, line))
+    {
+        if (line.find(marker) != std::string::npos)
+        {
             logins.push_back(line);
         }
     }
@@ -91,9 +96,11 @@ std::vector<std::string> LoginLines(const std::string& user)
 
 std::string NextLoginLine(const std::string& user, std::size_t before)
 {
-    for (int attempt = 0; attempt < 100; ++attempt) {
+    for (int attempt = 0; attempt < 100; ++attempt)
+    {
         const auto logins = LoginLines(user);
-        if (logins.size() > before) {
+        if (logins.size() > before)
+        {
             return logins.back();
         }
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
@@ -101,4 +108,4 @@ std::string NextLoginLine(const std::string& user, std::size_t before)
     return "";
 }
 
-}  // namespace vmime::wrapper::test
+} // namespace vmime::wrapper::test

@@ -41,6 +41,6 @@ std::vector<std::string> LoginLines(const std::string& user);
 // Waits until Dovecot has logged more than `before` logins of the user; returns the newest.
 std::string NextLoginLine(const std::string& user, std::size_t before);
 
-}  // namespace vmime::wrapper::test
+} // namespace vmime::wrapper::test
 
 #endif

@@ -10,7 +10,8 @@ std::string ReadMessageFile(const std::string& name)
 {
     const std::string path = std::string(VANDREL_IMAP_MESSAGES_DIR) + "/" + name;
     std::ifstream file(path, std::ios::binary);
-    if (!file) {
+    if (!file)
+    {
         throw std::runtime_error("cannot read fixture message " + path);
     }
     std::ostringstream bytes;
@@ -18,4 +19,4 @@ std::string ReadMessageFile(const std::string& name)
     return bytes.str();
 }
 
-}  // namespace vmime::wrapper::test
+} // namespace vmime::wrapper::test

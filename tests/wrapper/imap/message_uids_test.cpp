@@ -36,7 +36,8 @@ TEST(MessageUids, NameTheSameMessagesWhilePositionsMove)
     EXPECT_EQ(imap->GetUidValidity(), vandrel::test::MailboxUidValidity(kUser));
 
     const auto at = imap->GetUids({3, 0, -1, 4, 2});
-    EXPECT_EQ(IndexesOf(at), (std::vector<int>{0, 2, 3})) << "positions outside the folder give none";
+    EXPECT_EQ(IndexesOf(at), (std::vector<int>{0, 2, 3}))
+        << "positions outside the folder give none";
     EXPECT_EQ(UidsOf(at), (std::vector<std::uint32_t>{uids[0], uids[2], uids[3]}));
 
     EXPECT_EQ(IndexesOf(imap->FindUids({uids[3], 4000000000u, uids[1]})), (std::vector<int>{1, 3}))

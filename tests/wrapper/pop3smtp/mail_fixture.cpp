@@ -21,7 +21,8 @@ std::wstring Wide(const std::string& utf8)
 int WaitForMessageCount(const std::string& user, int count)
 {
     int seen = MailboxMessageCount(user);
-    for (int attempt = 0; attempt < 300 && seen < count; ++attempt) {
+    for (int attempt = 0; attempt < 300 && seen < count; ++attempt)
+    {
         std::this_thread::sleep_for(std::chrono::milliseconds(100));
         seen = MailboxMessageCount(user);
     }
@@ -31,7 +32,8 @@ int WaitForMessageCount(const std::string& user, int count)
 ScratchFiles::ScratchFiles()
 {
     std::string pattern = std::filesystem::temp_directory_path() / "vandrel-mail-XXXXXX";
-    if (mkdtemp(pattern.data()) == nullptr) {
+    if (mkdtemp(pattern.data()) == nullptr)
+    {
         throw std::runtime_error("cannot make a scratch directory");
     }
     m_dir = pattern;
@@ -49,4 +51,4 @@ std::wstring ScratchFiles::Write(const std::string& name, const std::string& con
     return Wide(path);
 }
 
-}  // namespace vandrel::test
+} // namespace vandrel::test

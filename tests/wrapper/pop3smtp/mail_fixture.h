@@ -34,6 +34,6 @@ private:
     std::string m_dir;
 };
 
-}  // namespace vandrel::test
+} // namespace vandrel::test
 
 #endif

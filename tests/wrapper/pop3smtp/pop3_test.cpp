@@ -18,7 +18,8 @@ using vmime::wrapper::cEmailParser;
 using vmime::wrapper::cPop3;
 using vmime::wrapper::IDR_ROOT_CA;
 
-struct StoredMessage {
+struct StoredMessage
+{
     std::string subject;
     std::string body;
 };
@@ -35,9 +36,11 @@ protected:
     void SetUp() override
     {
         ClearMailbox(kUser6);
-        for (const StoredMessage& message : kStored) {
+        for (const StoredMessage& message : kStored)
+        {
             SaveMessage(kUser6, "From: Sender <sender@example.org>\r\nTo: user6@localhost\r\n"
-                                "Subject: " + message.subject + "\r\n\r\n" + message.body + "\r\n");
+                                "Subject: " +
+                                    message.subject + "\r\n\r\n" + message.body + "\r\n");
         }
     }
 
@@ -58,22 +61,25 @@ protected:
 
 TEST_F(Pop3Test, ReadsMailboxInEverySecurityMode)
 {
-    struct ModeCase {
+    struct ModeCase
+    {
         unsigned short port;
         int mode;
     };
     const ModeCase cases[] = {
-        {995, 1}, {0, 1},          // TLS from the start; port 0 is pop3s' own
-        {110, 2}, {110, 3}, {0, 3},  // STLS; port 0 is pop3's own
-        {110, 0}, {110, 7},        // plain; an unknown mode counts as plain
+        {995, 1}, {0, 1},           // TLS from the start; port 0 is pop3s' own
+        {110, 2}, {110, 3}, {0, 3}, // STLS; port 0 is pop3's own
+        {110, 0}, {110, 7},         // plain; an unknown mode counts as plain
     };
-    for (const ModeCase& c : cases) {
+    for (const ModeCase& c : cases)
+    {
         SCOPED_TRACE("port " + std::to_string(c.port) + ", mode " + std::to_string(c.mode));
         std::unique_ptr<cPop3> pop3 = Open(c.port, c.mode);
         ASSERT_EQ(pop3->GetMessageCount(), 3);
         EXPECT_EQ(pop3->FetchMessage(-1), nullptr);
         EXPECT_EQ(pop3->FetchMessage(3), nullptr);
-        for (int index = 0; index < 3; ++index) {
+        for (int index = 0; index < 3; ++index)
+        {
             std::unique_ptr<cEmailParser> message(pop3->FetchMessage(index));
             ASSERT_NE(message, nullptr);
             EXPECT_EQ(message->GetIndex(), index);
@@ -101,13 +107,15 @@ TEST_F(Pop3Test, EmptyMailboxHasNoMessages)
 TEST_F(Pop3Test, DeletedMessageGoesWhenSessionEnds)
 {
     // Ended by Close, and by deleting the object without Close.
-    for (bool closeFirst : {true, false}) {
+    for (bool closeFirst : {true, false})
+    {
         SCOPED_TRACE(closeFirst ? "Close" : "delete");
         SetUp();
         std::unique_ptr<cPop3> pop3 = Open(995, 1);
         std::unique_ptr<cEmailParser>(pop3->FetchMessage(1))->Delete();
-        EXPECT_EQ(MailboxMessageCount(kUser6), 3);  // not before the session ends
-        if (closeFirst) {
+        EXPECT_EQ(MailboxMessageCount(kUser6), 3); // not before the session ends
+        if (closeFirst)
+        {
             pop3->Close();
             // The next operation connects anew and sees the mailbox without the message.
             EXPECT_EQ(pop3->GetMessageCount(), 2);
@@ -154,5 +162,5 @@ TEST_F(Pop3Test, ChecksServerCertificate)
     EXPECT_EQ(lenient->GetMessageCount(), 3);
 }
 
-}  // namespace
-}  // namespace vandrel::test
+} // namespace
+} // namespace vandrel::test

@@ -37,7 +37,8 @@ const std::string kReport = Bytes("%PDF-1.4\n\xe2\xe3\xcf\xd3\n\0\xff report");
 std::vector<std::unique_ptr<cEmailParser>> ReadBack(cImap& imap)
 {
     std::vector<std::unique_ptr<cEmailParser>> messages;
-    for (int index = 0; index < imap.GetMessageCount(); ++index) {
+    for (int index = 0; index < imap.GetMessageCount(); ++index)
+    {
         messages.emplace_back(imap.FetchMessage(index));
     }
     return messages;
@@ -54,10 +55,7 @@ protected:
         m_imap->SetCredentials(L"user7", L"pass7");
     }
 
-    void TearDown() override
-    {
-        m_imap->Close();
-    }
+    void TearDown() override { m_imap->Close(); }
 
     // A message to user7 (and a copy to user6) with every kind of content.
     std::unique_ptr<cEmailBuilder> FullMessage(const std::wstring& subject)
@@ -69,7 +67,8 @@ protected:
         builder->AddCc(L"user6@localhost");
         builder->SetPlainText(L"Sch\u00f6ne Gr\u00fc\u00dfe\r\nZeile 2\r\n");
         builder->SetHtmlText(L"<p>Sch\u00f6ne Gr\u00fc\u00dfe</p><img src=\"cid:logo@vandrel\">");
-        builder->AddEmbeddedObject(m_files.Write("logo.png", kPicture).c_str(), L"", L"logo@vandrel");
+        builder->AddEmbeddedObject(m_files.Write("logo.png", kPicture).c_str(), L"",
+                                   L"logo@vandrel");
         builder->AddAttachment(m_files.Write("report.pdf", kReport).c_str(), L"",
                                L"Bericht \u00fc.pdf");
         builder->SetHeader(cEmailBuilder::Organization, L"Vandrel \u00d6l");
@@ -125,7 +124,8 @@ protected:
 
 TEST_F(SmtpTest, SendsInEverySecurityMode)
 {
-    struct SendCase {
+    struct SendCase
+    {
         const char* label;
         unsigned short port;
         int mode;
@@ -140,17 +140,19 @@ TEST_F(SmtpTest, SendsInEverySecurityMode)
         {"TLS from the start, default port", 0, 1, true},
     };
     int sent = 0;
-    for (const SendCase& c : cases) {
+    for (const SendCase& c : cases)
+    {
         SCOPED_TRACE(c.label);
         const std::wstring subject = L"Gr\u00fc\u00dfe \u00fcber " + Wide(c.label);
         cSmtp smtp(kServer, c.port, c.mode, false, IDR_ROOT_CA);
-        if (c.login) {
+        if (c.login)
+        {
             smtp.SetCredentials(L"user6", L"pass6");
         }
         smtp.Send(*FullMessage(subject));
         ++sent;
         ASSERT_EQ(WaitForMessageCount(kUser7, sent), sent);
-        m_imap->Close();  // the count of a connection stays as it was when it opened INBOX
+        m_imap->Close(); // the count of a connection stays as it was when it opened INBOX
         std::vector<std::unique_ptr<cEmailParser>> messages = ReadBack(*m_imap);
         ASSERT_EQ(messages.size(), static_cast<size_t>(sent));
         ExpectFullMessage(*messages.back(), subject);
@@ -210,5 +212,5 @@ TEST_F(SmtpTest, EverySendIsItsOwnSession)
     EXPECT_EQ(WaitForMessageCount(kUser7, 2), 2);
 }
 
-}  // namespace
-}  // namespace vandrel::test
+} // namespace
+} // namespace vandrel::test

@@ -55,7 +55,8 @@ struct UpgradeCase
     const char* log;
     std::string loginLine;
     std::string tlsLine;
-    std::function<void(const wchar_t* server, unsigned short port, int mode, unsigned short bundle)> session;
+    std::function<void(const wchar_t* server, unsigned short port, int mode, unsigned short bundle)>
+        session;
 };
 
 void ImapSession(const wchar_t* server, unsigned short port, int mode, unsigned short bundle)
@@ -78,7 +79,8 @@ void SmtpSession(const wchar_t* server, unsigned short port, int mode, unsigned 
 {
     vmime::wrapper::cSmtp smtp(server, port, mode, false, bundle);
     smtp.SetCredentials(Utf8ToWide(kUser).c_str(), Utf8ToWide(PasswordOf(kUser)).c_str());
-    vmime::wrapper::cEmailBuilder builder(L"user21@localhost", L"upgraded", vmime::wrapper::IDR_MIME_TYPES);
+    vmime::wrapper::cEmailBuilder builder(L"user21@localhost", L"upgraded",
+                                          vmime::wrapper::IDR_MIME_TYPES);
     builder.AddTo(Utf8ToWide(kRecipient).c_str());
     builder.SetPlainText(L"sent over an upgraded connection");
     smtp.Send(builder);
@@ -88,10 +90,12 @@ std::vector<UpgradeCase> Cases()
 {
     const std::string dovecotLogin = std::string("Login: user=<") + kUser + ">";
     return {
-        {"IMAP", L"127.0.0.1", 143, "/dovecot/log/dovecot.log", dovecotLogin, dovecotLogin, ImapSession},
-        {"POP3", L"127.0.0.1", 110, "/dovecot/log/dovecot.log", dovecotLogin, dovecotLogin, Pop3Session},
-        {"SMTP", L"127.0.0.1", 587, "/postfix/log/postfix.log", std::string("sasl_username=") + kUser,
-         "postfix/submission/smtpd", SmtpSession},
+        {"IMAP", L"127.0.0.1", 143, "/dovecot/log/dovecot.log", dovecotLogin, dovecotLogin,
+         ImapSession},
+        {"POP3", L"127.0.0.1", 110, "/dovecot/log/dovecot.log", dovecotLogin, dovecotLogin,
+         Pop3Session},
+        {"SMTP", L"127.0.0.1", 587, "/postfix/log/postfix.log",
+         std::string("sasl_username=") + kUser, "postfix/submission/smtpd", SmtpSession},
     };
 }
 
@@ -107,7 +111,8 @@ bool SendsNoLogin(const std::string& traceLine)
     // IMAP commands begin with their tag.
     if (traceLine.rfind("IMAP", 0) == 0)
         command = command.substr(command.find(' ') + 1);
-    for (const char* allowed : {"CAPABILITY", "STARTTLS", "CAPA", "STLS", "EHLO ", "QUIT", "LOGOUT"})
+    for (const char* allowed :
+         {"CAPABILITY", "STARTTLS", "CAPA", "STLS", "EHLO ", "QUIT", "LOGOUT"})
         if (command.rfind(allowed, 0) == 0)
             return true;
     return false;
@@ -162,7 +167,8 @@ TEST_F(StartTls, ModesTwoAndThreeUpgradeBeforeTheLogin)
                 EXPECT_NE(logged.find(", TLS"), std::string::npos) << logged;
             }
             const std::vector<std::string> lines = trace.Lines();
-            const size_t upgraded = PositionOf(lines, std::string(c.protocol) + " Encrypted TLS session started.");
+            const size_t upgraded =
+                PositionOf(lines, std::string(c.protocol) + " Encrypted TLS session started.");
             ASSERT_LT(upgraded, lines.size()) << ::testing::PrintToString(lines);
             for (size_t i = 0; i < upgraded; ++i)
                 EXPECT_TRUE(SendsNoLogin(lines[i])) << "sent before the upgrade: " << lines[i];
@@ -182,10 +188,10 @@ TEST_F(StartTls, AnUpgradedConnectionRefusesABadCertificate)
     {
         // Dovecot answers on 127.0.0.2 with an expired certificate; Postfix has only the good
         // one, so its refusal comes from a bundle that trusts no root.
-        const BadCertificate bad = std::string(c.protocol) == "SMTP"
-                                       ? BadCertificate{"no trusted root", c.server, kBundleWithoutRoots}
-                                       : BadCertificate{"expired certificate", L"127.0.0.2",
-                                                        vmime::wrapper::IDR_ROOT_CA};
+        const BadCertificate bad =
+            std::string(c.protocol) == "SMTP"
+                ? BadCertificate{"no trusted root", c.server, kBundleWithoutRoots}
+                : BadCertificate{"expired certificate", L"127.0.0.2", vmime::wrapper::IDR_ROOT_CA};
         for (int mode : {vmime::wrapper::kStartTlsIfOffered, vmime::wrapper::kStartTlsRequired})
         {
             SCOPED_TRACE(std::string(c.protocol) + " on " + std::to_string(c.port) + ", mode " +
