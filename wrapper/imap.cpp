@@ -165,19 +165,13 @@ std::wstring cImap::GetOpenFolderName() const
 
 int cImap::GetMessageCount()
 {
-    if (!m_folder)
-    {
-        OpenFolder(kDefaultFolder);
-    }
+    OpenDefaultFolderIfNone();
     return static_cast<int>(m_folder->getMessageCount());
 }
 
 cEmailParser* cImap::FetchMessage(int index)
 {
-    if (!m_folder)
-    {
-        OpenFolder(kDefaultFolder);
-    }
+    OpenDefaultFolderIfNone();
     if (index < 0 || index >= static_cast<int>(m_folder->getMessageCount()))
     {
         return nullptr;
@@ -191,19 +185,13 @@ cEmailParser* cImap::FetchMessage(int index)
 
 std::uint32_t cImap::GetUidValidity()
 {
-    if (!m_folder)
-    {
-        OpenFolder(kDefaultFolder);
-    }
+    OpenDefaultFolderIfNone();
     return vmime::dynamicCast<vmime::net::imap::IMAPFolder>(m_folder)->getUIDValidity();
 }
 
 std::vector<MessageUid> cImap::GetUids(const std::vector<int>& indexes)
 {
-    if (!m_folder)
-    {
-        OpenFolder(kDefaultFolder);
-    }
+    OpenDefaultFolderIfNone();
     const int count = static_cast<int>(m_folder->getMessageCount());
     std::vector<std::size_t> numbers;
     for (int index : indexes)
@@ -218,10 +206,7 @@ std::vector<MessageUid> cImap::GetUids(const std::vector<int>& indexes)
 
 std::vector<MessageUid> cImap::FindUids(const std::vector<std::uint32_t>& uids)
 {
-    if (!m_folder)
-    {
-        OpenFolder(kDefaultFolder);
-    }
+    OpenDefaultFolderIfNone();
     return MessageUids(
         SetsOf<vmime::net::UIDMessageRange>(std::vector<unsigned long>(uids.begin(), uids.end())));
 }
@@ -241,6 +226,14 @@ std::vector<MessageUid> cImap::MessageUids(const std::vector<vmime::net::message
     std::sort(found.begin(), found.end(),
               [](const MessageUid& a, const MessageUid& b) { return a.index < b.index; });
     return found;
+}
+
+void cImap::OpenDefaultFolderIfNone()
+{
+    if (!m_folder)
+    {
+        OpenFolder(kDefaultFolder);
+    }
 }
 
 void cImap::Close()

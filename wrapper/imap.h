@@ -86,6 +86,8 @@ private:
     // The lazy connection set-up; when it fails nothing counts as connected and the next
     // operation starts again with a new session.
     void Connect();
+    // The operations on messages work on INBOX when no folder was opened.
+    void OpenDefaultFolderIfNone();
     // The position and UID of every message of the sets (numbers or UIDs), one command per set.
     std::vector<MessageUid> MessageUids(const std::vector<vmime::net::messageSet>& sets);
 

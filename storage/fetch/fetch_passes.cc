@@ -18,21 +18,9 @@ namespace {
 // Appends the row of the message at `position`, if the folder has one.
 void append_message(cImap& connection, int position, std::vector<EmailRow>& rows)
 {
-    std::unique_ptr<cEmailParser> message;
-    try
-    {
-        message.reset(connection.FetchMessage(position));
-    }
-    catch (const vmime::wrapper::unreadable_message& failure)
-    {
-        rows.push_back(row_of_unreadable_header(position, failure));
-        return;
-    }
-    if (!message)
-        return;
-    EmailRow row;
-    fill_row_from_message(row, *message, position);
-    rows.push_back(std::move(row));
+    append_fetched_row(rows, position, [&] {
+        return std::unique_ptr<cEmailParser>(connection.FetchMessage(position));
+    });
 }
 
 // Runs `fetch` on a fresh connection and closes it; a failure of the mail library on the way
@@ -63,6 +51,26 @@ void fill_row_from_message(EmailRow& row, cEmailParser& message, int position)
 {
     read_message_leniently(message, row);
     row.index = position;
+}
+
+void append_fetched_row(std::vector<EmailRow>& rows, int position,
+                        const std::function<std::unique_ptr<cEmailParser>()>& fetch)
+{
+    std::unique_ptr<cEmailParser> message;
+    try
+    {
+        message = fetch();
+    }
+    catch (const vmime::wrapper::unreadable_message& failure)
+    {
+        rows.push_back(row_of_unreadable_header(position, failure));
+        return;
+    }
+    if (!message)
+        return;
+    EmailRow row;
+    fill_row_from_message(row, *message, message->GetIndex());
+    rows.push_back(std::move(row));
 }
 
 void fetch_message_by_index(int position, std::vector<EmailRow>& rows, const MailboxAccess& access)

@@ -6,6 +6,8 @@
 #include "storage/search/search_criteria.h"
 #include "wrapper/email_parser.h"
 
+#include <functional>
+#include <memory>
 #include <vector>
 
 // The three ways a scan reads the mailbox. Each opens a connection of its own, appends one
@@ -29,5 +31,12 @@ void fetch_all_messages(std::vector<EmailRow>& rows, const MailboxAccess& access
 // The row of one fetched message (this downloads the whole message for its body), with what
 // could be read of it.
 void fill_row_from_message(EmailRow& row, vmime::wrapper::cEmailParser& message, int position);
+
+// Appends the row of the message that `fetch` gives, at the position it has; nothing when it
+// gives none. A message whose header cannot be parsed gives the row of `position` alone, which
+// says so, instead of failing the statement.
+void append_fetched_row(
+    std::vector<EmailRow>& rows, int position,
+    const std::function<std::unique_ptr<vmime::wrapper::cEmailParser>()>& fetch);
 
 #endif

@@ -51,12 +51,5 @@ void append_messages_with_uids(cImap& connection, const UidSet& uids, std::vecto
     if (uids.empty())
         return;
     for (const auto& found : connection.FindUids(std::vector<uint32_t>(uids.begin(), uids.end())))
-    {
-        const std::unique_ptr<cEmailParser> message = fetch_carrying(connection, found);
-        if (!message)
-            continue;
-        EmailRow row;
-        fill_row_from_message(row, *message, message->GetIndex());
-        rows.push_back(std::move(row));
-    }
+        append_fetched_row(rows, found.index, [&] { return fetch_carrying(connection, found); });
 }

@@ -118,6 +118,14 @@ TEST_F(HostileMessagesThroughTheEngine, EachGivesItsRowAndAWarningWhenNotReadWho
         SCOPED_TRACE((*messages)[position].name);
         ExpectWarningOf((*messages)[position], position, warnings);
     }
+    // Found by a search (every message has the same sender), they read as they do in the whole
+    // folder: the server then keeps the rows of that sender.
+    const SqlResult searched =
+        server->Run(columns + " WHERE `from` = 'hostile@example.org' ORDER BY UID");
+    ASSERT_TRUE(searched.ok) << searched.error_text;
+    EXPECT_EQ(searched.rows,
+              server->Query(columns +
+                            " WHERE CONCAT(`from`) = 'hostile@example.org' ORDER BY UID"));
     ExpectHealthyServer(*server, PasswordOf(kUser));
 }
 
